@@ -1,0 +1,62 @@
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+// One key press as a front end reports it: the key code (one character, or character 0
+// and the scan character for an extended key) and, for F1..F12, the key's number.
+struct KeyPress {
+    std::string code;
+    int function_key = 0;
+};
+
+// Key codes of the extended keys.
+namespace key {
+std::string extended(char scan);
+std::string function(int number);  // F1..F12: character 0 and the key's scan character
+}  // namespace key
+
+// The key ring of 16 and the function-key trap counts. Front ends press keys from
+// their own thread; the planner thread takes them. Small lock, condition for waits.
+class Keyboard {
+public:
+    static constexpr size_t ring_size = 16;
+    static constexpr int trap_keys = 12;
+
+    // A function key whose trap is on and bound is counted; any other key goes into
+    // the ring, and a key that finds the ring full is dropped.
+    void press(const KeyPress& press);
+    std::optional<std::string> take();
+    void drop_typed();  // empties the ring
+
+    void set_trap_on(int key, bool on);     // switching drops the counted presses
+    void set_trap_bound(int key);           // binding drops the counted presses
+    // The lowest-numbered key with counted presses, one press taken off; 0 when none.
+    int take_trapped();
+    bool has_trapped() const;
+
+    // Waits until a key or a trapped press arrives, wake() is called, or the time is up.
+    void wait(std::chrono::milliseconds limit);
+    void wake();
+
+private:
+    struct Trap {
+        bool on = false;
+        bool bound = false;
+        int count = 0;
+    };
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::string> ring_;
+    std::array<Trap, trap_keys + 1> traps_{};
+    unsigned wakes_ = 0;
+};
+
+}  // namespace platform
