@@ -69,6 +69,15 @@ public:
     // ---- Tools
     void box_chooser();
     void auto_shade();
+    void shade_choice_page();
+    void three_box_page();
+    void middle_value_page();
+    void close_shade_pages();
+    void shading_step();
+    void shade_ramps();
+    void print_shade_line(double row, double column, std::string_view text);
+    void clear_shade_rows();
+    void read_shade_entry(double row, double column, float& target);
     void popup_menu();
     [[noreturn]] void scribora_screen();
 

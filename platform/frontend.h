@@ -35,6 +35,9 @@ public:
     // The unhandled-error box: true for Yes (go on with the next step), false for No.
     virtual bool ask_continue(const ErrorReport& report) = 0;
 
+    // The planner's own error handler has taken an error (scripted runs log it).
+    virtual void error_handled(int /*number*/) {}
+
     virtual void beep() = 0;
 
     // A finished printer page: 60 lines of 80 columns.

@@ -101,6 +101,9 @@ public:
     void arm_error_handler(bool armed);
     bool error_handler_armed() const { return error_handler_armed_; }
     int get_error_number(Where where = Where::current());
+    // The error of the step that ended last (0 when it raised none), after its boundary
+    // has dispatched it: lets a routine leave alone what a failed step did not fill.
+    int last_step_error() const { return last_step_error_; }
     // Closes all files, prints "Press any key to continue" on row 30, waits for a new key,
     // then throws ProgramEnded.
     [[noreturn]] void end_program(Where where = Where::current());
@@ -140,6 +143,7 @@ private:
     int pending_error_ = 0;
     Where pending_where_;
     int handled_error_ = 0;
+    int last_step_error_ = 0;
 
     std::function<void()> error_handler_;
     bool error_handler_armed_ = false;

@@ -1,8 +1,43 @@
-#include "planner/planner.h"
+#include "planner/files/colour_record.h"
+#include "planner/files/file_dialog.h"
 
 namespace planner {
 
-// Stand-in until the colour file dialogs are built.
-void Planner::save_dialog() {}
+namespace {
+
+// One level field of the write buffer; a level that does not fit 16 bits is an
+// overflow and leaves the field as it was.
+void store_level(platform::Runtime& rt, platform::Record& record, size_t offset, float level) {
+    const int error = colour_record::write_level(record, offset, level);
+    if (error != 0)
+        rt.raise_error(error);
+    else
+        rt.step();
+}
+
+}  // namespace
+
+// F4: saves boxes 1 to 14 as records 2 to 15 of a colour file, then returns to the
+// step it interrupted. Record 1 is never written, so a new file starts with 12 zero
+// bytes and an existing one keeps its first record and anything after record 15.
+void Planner::save_dialog() {
+    ask_file_name(*this, {{10, 24, "SAVE file as"}, {15, 24, "(Press C (& enter) to cancel)"}});
+    if (file_name_cancels(*this)) return;
+
+    with_colour_file(*this, [&] {
+        rt.open_file(file_name);
+        for (loop_index = 2; loop_index <= 15; loop_index = loop_index + 1) {
+            store_level(rt, write_record, colour_record::blue_offset, blue_level[loop_index]);
+            store_level(rt, write_record, colour_record::green_offset, green_level[loop_index]);
+            store_level(rt, write_record, colour_record::red_offset, red_level[loop_index]);
+            // The colour value goes to the file as the palette state holds it, not
+            // computed again from the levels.
+            colour_record::write_single(write_record, colour_record::value_offset, palette_value[loop_index]);
+            rt.step();
+            rt.put_record(loop_index, write_record);
+        }
+        rt.close_file();
+    });
+}
 
 }  // namespace planner

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace platform {
+
+// Sends printer pages to the default CUPS destination from a thread of its own, so
+// the planner never waits for the printing system. Each page is rendered in the screen
+// font, encoded as a PNG and submitted as one job through the CUPS API. Without a
+// default destination (or when CUPS refuses the job) the page is dropped quietly.
+class CupsPrinter {
+public:
+    CupsPrinter();
+    // Waits until every submitted page has been sent or dropped.
+    ~CupsPrinter();
+    CupsPrinter(const CupsPrinter&) = delete;
+    CupsPrinter& operator=(const CupsPrinter&) = delete;
+
+    // Queues a finished page (60 lines of 80 columns); returns at once.
+    void submit(std::vector<std::string> lines);
+    // Waits until the queue is empty and nothing is being sent.
+    void wait_idle();
+
+    // Counts, for tests and logs.
+    int pages_sent() const;
+    int pages_dropped() const;
+
+private:
+    void run();
+    bool send(const std::vector<std::string>& lines);
+
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::vector<std::string>> queue_;
+    bool busy_ = false;
+    bool stopping_ = false;
+    int sent_ = 0;
+    int dropped_ = 0;
+    std::thread worker_;
+};
+
+}  // namespace platform

@@ -1,0 +1,173 @@
+#include "platform/path_mapping.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <climits>
+#include <set>
+
+namespace platform {
+
+namespace {
+
+char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool short_name_character(char c) {
+    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
+    return std::string_view("!#$%&'()-@^_`{}~").find(c) != std::string_view::npos;
+}
+
+bool is_short_name(const std::string& name) {
+    const size_t dot = name.find('.');
+    const std::string base = name.substr(0, dot);
+    if (base.empty() || base.size() > 8) return false;
+    if (dot != std::string::npos) {
+        const std::string extension = name.substr(dot + 1);
+        if (extension.empty() || extension.size() > 3) return false;
+        if (!std::all_of(extension.begin(), extension.end(), short_name_character)) return false;
+    }
+    return std::all_of(base.begin(), base.end(), short_name_character);
+}
+
+std::string to_short_characters(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        const char u = upper(c);
+        out += short_name_character(u) ? u : '_';
+    }
+    return out;
+}
+
+bool exists(const std::string& path) {
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0;
+}
+
+}  // namespace
+
+bool equal_ignoring_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (upper(a[i]) != upper(b[i])) return false;
+    return true;
+}
+
+size_t drive_prefix_length(std::string_view typed) {
+    const bool drive = typed.size() >= 2 && typed[1] == ':' &&
+                       ((typed[0] >= 'a' && typed[0] <= 'z') || (typed[0] >= 'A' && typed[0] <= 'Z'));
+    return drive ? 2 : 0;
+}
+
+HostPath map_typed_path(std::string_view typed) {
+    if (typed.empty() || typed.find('\0') != std::string_view::npos || typed.size() >= PATH_MAX)
+        return {{}, 53};
+    std::string path(typed);
+    std::replace(path.begin(), path.end(), '\\', '/');
+    if (const size_t drive = drive_prefix_length(typed)) {
+        path.erase(0, drive);
+        // The drive alone is its current folder, with all its entries.
+        if (path.empty()) path = "./";
+    }
+    return {path, 0};
+}
+
+FolderAndName split_host_path(const std::string& host_path) {
+    const size_t slash = host_path.rfind('/');
+    if (slash == std::string::npos) return {".", host_path};
+    if (slash == 0) return {"/", host_path.substr(1)};
+    return {host_path.substr(0, slash), host_path.substr(slash + 1)};
+}
+
+bool read_folder(const std::string& folder, std::vector<std::string>& names) {
+    names.clear();
+    DIR* directory = opendir(folder.empty() ? "." : folder.c_str());
+    if (!directory) return false;
+    while (const dirent* entry = readdir(directory)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    closedir(directory);
+    std::sort(names.begin(), names.end());
+    return true;
+}
+
+std::map<std::string, std::string> short_names(const std::vector<std::string>& host_names) {
+    std::vector<std::string> sorted = host_names;
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+
+    std::map<std::string, std::string> result;
+    std::set<std::string> taken;
+    for (const std::string& name : sorted) {
+        std::string capitals = name;
+        std::transform(capitals.begin(), capitals.end(), capitals.begin(), upper);
+        if (is_short_name(capitals) && taken.insert(capitals).second) result[name] = capitals;
+    }
+
+    // Next number to try for a name part and extension, so that a folder of many
+    // similar long names does not search from ~1 every time.
+    std::map<std::string, int> next_number;
+    for (const std::string& name : sorted) {
+        if (result.count(name)) continue;
+        if (name == "." || name == "..") {
+            result[name] = name;
+            continue;
+        }
+        std::string stripped = name.substr(std::min(name.find_first_not_of('.'), name.size()));
+        if (stripped.empty()) stripped = "_";
+        const size_t dot = stripped.rfind('.');
+        std::string base = to_short_characters(stripped.substr(0, dot));
+        std::string extension = dot == std::string::npos ? "" : to_short_characters(stripped.substr(dot + 1));
+        if (base.empty()) base = "_";
+        extension = extension.substr(0, 3);
+        int& number = next_number[base + "." + extension];
+        for (number = std::max(number, 1);; ++number) {
+            const std::string tail = "~" + std::to_string(number);
+            std::string candidate = base.substr(0, 8 - std::min<size_t>(tail.size(), 7)) + tail;
+            if (!extension.empty()) candidate += "." + extension;
+            if (taken.insert(candidate).second) {
+                result[name] = candidate;
+                break;
+            }
+        }
+    }
+    return result;
+}
+
+std::string resolve_host_path(const std::string& host_path, bool resolve_last) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= host_path.size()) {
+        const size_t slash = std::min(host_path.find('/', start), host_path.size());
+        parts.push_back(host_path.substr(start, slash - start));
+        start = slash + 1;
+    }
+    std::string resolved = host_path.starts_with('/') ? "/" : "";
+    for (size_t i = 0; i < parts.size(); ++i) {
+        std::string part = parts[i];
+        const bool last = i + 1 == parts.size();
+        if (!part.empty() && part != "." && part != ".." && (!last || resolve_last) &&
+            !exists(resolved + part)) {
+            std::vector<std::string> names;
+            if (read_folder(resolved.empty() ? "." : resolved, names)) {
+                auto found = std::find_if(names.begin(), names.end(), [&](const std::string& name) {
+                    return equal_ignoring_case(name, part);
+                });
+                if (found != names.end()) {
+                    part = *found;
+                } else {
+                    for (const auto& [name, short_name] : short_names(names))
+                        if (equal_ignoring_case(short_name, part)) part = name;
+                }
+            }
+        }
+        if (part.empty()) continue;
+        resolved += part;
+        if (!last) resolved += '/';
+    }
+    if (resolved.empty()) return host_path;
+    return resolved;
+}
+
+}  // namespace platform

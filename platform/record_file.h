@@ -1,0 +1,53 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The colour file: a random-access file of 12-byte records, record n at byte
+// (n - 1) * 12. Operations return 0 or one of the numbered errors (errors.h).
+class RecordFile {
+public:
+    static constexpr int record_length = 12;
+    using Bytes = std::array<uint8_t, record_length>;
+
+    // How the file was opened: read and write is tried first, then read only, then
+    // write only.
+    enum class Mode { read_write, read_only, write_only };
+
+    // The system call that opens a host path (POSIX open). Tests replace it to see the
+    // fallbacks that a process running as root never meets.
+    using OpenFunction = std::function<int(const char* path, int flags, unsigned mode)>;
+
+    RecordFile() = default;
+    explicit RecordFile(OpenFunction open_function);
+    ~RecordFile();
+    RecordFile(const RecordFile&) = delete;
+    RecordFile& operator=(const RecordFile&) = delete;
+
+    // Opens the name as typed (mapped by path_mapping.h). A missing file is created
+    // empty; an existing one keeps its length. 55 while a file is open.
+    int open(std::string_view typed_name);
+    void close();
+    bool is_open() const { return fd_ >= 0; }
+    Mode mode() const { return mode_; }
+
+    // Reads record `number` (1 or more); bytes past the end of the file read as zeros.
+    int get(int64_t number, Bytes& out);
+    // Writes record `number`; past the end the file grows and the gap reads as zeros.
+    int put(int64_t number, const Bytes& bytes);
+
+    // The error number for a refused open (errno of the host), exposed for tests.
+    static int open_error(int host_errno);
+
+private:
+    OpenFunction open_function_;
+    int fd_ = -1;
+    Mode mode_ = Mode::read_write;
+};
+
+}  // namespace platform

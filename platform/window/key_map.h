@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "platform/keyboard.h"
+
+namespace platform::window {
+
+// The modifier keys held with a key, as far as they change its key code.
+struct KeyModifiers {
+    bool shift = false;
+    bool ctrl = false;
+    bool alt = false;
+    bool num_lock = false;
+};
+
+// The key code of a key going down, for the keys that type no text: Enter, Backspace,
+// Escape, Tab, the cursor block, the keypad without Num Lock and the function keys.
+// Printable characters come from the text the key types (key_presses_for_text), so a
+// key that types text gives nothing here. Takes an SDL key code.
+std::optional<KeyPress> key_press_for_key_down(int32_t sdl_keycode, KeyModifiers modifiers);
+
+// One key press per character typed: the printable ASCII characters as they are.
+// Characters the page's text cannot hold as typed (outside 32..126) are dropped.
+std::vector<KeyPress> key_presses_for_text(std::string_view utf8_text);
+
+// The SDL key code of a key name such as "Down", "F5" or "Keypad 8" (0 when unknown).
+int32_t sdl_keycode_from_name(const char* name);
+
+}  // namespace platform::window

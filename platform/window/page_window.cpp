@@ -1,0 +1,110 @@
+#include "platform/window/page_window.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform::window {
+namespace {
+
+// The largest whole scale at which the window fits the usable part of the display.
+int starting_scale() {
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+    constexpr int title_bar_allowance_px = 40;
+    const int scale = std::min(usable.w / page_width_px, (usable.h - title_bar_allowance_px) / page_height_px);
+    return std::max(1, scale);
+}
+
+// Window pixel formats that keep red, green and blue where the converter puts them.
+bool takes_converted_pixels(const SDL_PixelFormat* format) {
+    return format->BytesPerPixel == 4 && format->Rmask == 0x00FF0000u && format->Gmask == 0x0000FF00u &&
+           format->Bmask == 0x000000FFu;
+}
+
+}  // namespace
+
+SDL_Rect page_rectangle(int window_width, int window_height) {
+    const int scale = std::min(window_width / page_width_px, window_height / page_height_px);
+    int width = page_width_px * scale;
+    int height = page_height_px * scale;
+    if (scale < 1) {
+        if (window_width * page_height_px < window_height * page_width_px) {
+            width = window_width;
+            height = window_width * page_height_px / page_width_px;
+        } else {
+            height = window_height;
+            width = window_height * page_width_px / page_height_px;
+        }
+    }
+    return SDL_Rect{(window_width - width) / 2, (window_height - height) / 2, width, height};
+}
+
+PageWindow::~PageWindow() {
+    if (page_surface_ != nullptr) SDL_FreeSurface(page_surface_);
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+}
+
+bool PageWindow::open() {
+    const int scale = starting_scale();
+    window_ = SDL_CreateWindow("Tintarium", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, page_width_px * scale,
+                               page_height_px * scale, SDL_WINDOW_RESIZABLE);
+    if (window_ == nullptr) return false;
+    SDL_SetWindowMinimumSize(window_, page_width_px / 4, page_height_px / 4);
+    page_pixels_.assign(static_cast<size_t>(page_width_px) * page_height_px, 0xFF000000u);
+    page_surface_ = SDL_CreateRGBSurfaceWithFormatFrom(page_pixels_.data(), page_width_px, page_height_px, 32,
+                                                       page_width_px * 4, SDL_PIXELFORMAT_ARGB8888);
+    return page_surface_ != nullptr;
+}
+
+void PageWindow::upload(const PageImage& page) {
+    converter_.convert(page, page_pixels_.data(), page_width_px * 4);
+}
+
+void PageWindow::scale_into(SDL_Surface* surface, const SDL_Rect& target, int scale) const {
+    auto* base = static_cast<uint8_t*>(surface->pixels);
+    const size_t row_bytes = static_cast<size_t>(target.w) * 4;
+    for (int y = 0; y < page_height_px; ++y) {
+        uint8_t* first = base + static_cast<size_t>(target.y + y * scale) * surface->pitch + target.x * 4;
+        const uint32_t* source = page_pixels_.data() + static_cast<size_t>(y) * page_width_px;
+        if (scale == 1) {
+            std::memcpy(first, source, row_bytes);
+        } else {
+            auto* out = reinterpret_cast<uint32_t*>(first);
+            for (int x = 0; x < page_width_px; ++x) {
+                std::fill_n(out, scale, source[x]);
+                out += scale;
+            }
+        }
+        for (int copy = 1; copy < scale; ++copy) std::memcpy(first + copy * surface->pitch, first, row_bytes);
+    }
+}
+
+void PageWindow::present() {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr) return;
+    SDL_Rect target = page_rectangle(surface->w, surface->h);
+    // The black bars around the page.
+    const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+    const SDL_Rect bars[] = {
+        {0, 0, surface->w, target.y},
+        {0, target.y + target.h, surface->w, surface->h - target.y - target.h},
+        {0, target.y, target.x, target.h},
+        {target.x + target.w, target.y, surface->w - target.x - target.w, target.h},
+    };
+    for (const SDL_Rect& bar : bars) {
+        if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface, &bar, black);
+    }
+    const int scale = target.w / page_width_px;
+    if (scale >= 1 && takes_converted_pixels(surface->format)) {
+        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+        scale_into(surface, target, scale);
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    } else {
+        SDL_BlitScaled(page_surface_, nullptr, surface, &target);
+    }
+    SDL_UpdateWindowSurface(window_);
+}
+
+void PageWindow::hide() { SDL_HideWindow(window_); }
+
+}  // namespace platform::window

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/frontend.h"
+
+namespace platform::window {
+
+// The desktop window: shows the runtime's page, turns key presses into key codes,
+// asks the unhandled-error question in a real message box, beeps and prints.
+// The main thread runs the window (run); the planner thread calls the Frontend
+// operations. SDL stays inside this folder.
+class WindowFrontend : public Frontend {
+public:
+    WindowFrontend();
+    ~WindowFrontend() override;
+    WindowFrontend(const WindowFrontend&) = delete;
+    WindowFrontend& operator=(const WindowFrontend&) = delete;
+
+    // Main thread: opens the window and shows the page until planner_finished() is
+    // called. Closing the window asks the runtime to end the planner and keeps serving
+    // it until it has. False when no window could be opened (the planner is then
+    // asked to end, and every error box it raises answers No).
+    bool run(Runtime& runtime);
+
+    // Planner thread, as its last act: run() returns.
+    void planner_finished();
+    // Waits up to a limit for planner_finished(); true when it came.
+    bool wait_planner_finished(std::chrono::milliseconds limit);
+
+    void wait_for_input(Runtime& runtime) override;
+    void timer_polled(Runtime& runtime) override;
+    double clock_seconds() override;
+    bool ask_continue(const ErrorReport& report) override;
+    void beep() override;
+    void print_page(const std::vector<std::string>& lines) override;
+    void page_changed() override;
+
+private:
+    struct Shared;
+    std::unique_ptr<Shared> shared_;
+};
+
+// Seconds since local midnight, with the fraction, read from the wall clock.
+double local_seconds_since_midnight();
+
+}  // namespace platform::window

@@ -1,0 +1,64 @@
+#pragma once
+
+// Runs the real planner on the headless runtime (tintarium-script) with a key script
+// and reads back what it left in its output folder: snapshots, events and printed pages.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace scenario {
+
+// One {SNAP name} of a run: the text and attributes read back from the page, the
+// palette and the raw page.
+struct Snapshot {
+    std::vector<std::string> text;     // 30 lines read back (UTF-8), from name.txt
+    std::vector<std::string> attrs;    // 30 attribute lines, from name.txt
+    std::array<uint32_t, 16> palette{};  // from name.pal
+    std::vector<uint8_t> page;         // 307200 bytes, from name.page
+
+    std::string row(int row) const;  // text row 1..30 (UTF-8 line); empty when out of range
+    // The characters of columns column .. column+length-1 of a text row, 1-based. Counted
+    // in characters, so rows holding arrows or other non-ASCII glyphs slice correctly.
+    std::string at(int row, int column, size_t length) const;
+    // The attribute digits of a row's cells, sliced like at().
+    std::string attr_at(int row, int column, size_t length) const;
+    uint8_t pixel(int x, int y) const;  // 0 when off the page or the page is missing
+};
+
+struct Options {
+    std::string cwd;        // --cwd; empty: the test's working directory
+    double clock = 43200;   // --clock
+    int timeout_seconds = 120;  // a run that takes longer is killed (exit_status -1)
+};
+
+struct Run {
+    int exit_status = 0;                 // -1 when it crashed or was killed
+    std::string out_dir;                 // a fresh temporary folder
+    std::vector<std::string> events;     // lines of events.log
+    std::string error_output;            // what the runner wrote to stderr
+
+    Snapshot snap(const std::string& name) const;     // loads name.txt/.pal/.page
+    std::string file(const std::string& name) const;  // any file of out_dir as bytes ("" if missing)
+    bool has_file(const std::string& name) const;
+
+    // Removes the temporary folders with the last copy of the run, unless the
+    // environment variable TINTARIUM_KEEP_SCENARIOS is set.
+    std::shared_ptr<void> keep_alive;
+};
+
+// Runs tintarium-script on the script text (written to a temporary file), never
+// through a shell.
+Run run_script(const std::string& script, const Options& options = {});
+
+// A fresh empty temporary folder, removed when the returned handle's last copy goes
+// (for --cwd folders of tests).
+struct TempDir {
+    std::string path;
+    std::shared_ptr<void> keep_alive;
+};
+TempDir make_temp_dir();
+
+}  // namespace scenario

@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "platform/page.h"
+#include "platform/png_writer.h"
+#include "platform/window/page_converter.h"
+
+namespace {
+
+using platform::PageImage;
+using platform::page_height_px;
+using platform::page_width_px;
+
+// The window's pixels of a page must be exactly the picture a snapshot writes.
+void expect_same_as_snapshot(const PageImage& page, const std::vector<uint32_t>& pixels, int pitch_pixels) {
+    const platform::RgbImage expected = platform::render_page(page);
+    int differing = 0;
+    for (int y = 0; y < page_height_px; ++y) {
+        for (int x = 0; x < page_width_px; ++x) {
+            const uint32_t pixel = pixels[static_cast<size_t>(y) * pitch_pixels + x];
+            const uint8_t* rgb = &expected.rgb[(static_cast<size_t>(y) * page_width_px + x) * 3];
+            const uint32_t wanted = 0xFF000000u | (uint32_t{rgb[0]} << 16) | (uint32_t{rgb[1]} << 8) | rgb[2];
+            if (pixel != wanted && ++differing <= 5) {
+                ADD_FAILURE() << "pixel (" << x << "," << y << ") is " << std::hex << pixel << ", wanted " << wanted;
+            }
+        }
+    }
+    EXPECT_EQ(differing, 0);
+}
+
+TEST(WindowFrame, PixelsMatchTheSnapshotThroughEveryPaletteChange) {
+    auto page = std::make_unique<PageImage>();
+    std::mt19937 random(7);
+    for (auto& pixel : page->pixels) pixel = static_cast<uint8_t>(random() % 16);
+    // A pitch wider than a row, as a window surface may have.
+    const int pitch_pixels = page_width_px + 16;
+    std::vector<uint32_t> pixels(static_cast<size_t>(pitch_pixels) * page_height_px, 0xDEADBEEF);
+    platform::window::PageConverter converter;
+
+    converter.convert(*page, pixels.data(), pitch_pixels * 4);
+    expect_same_as_snapshot(*page, pixels, pitch_pixels);
+    EXPECT_EQ(pixels[page_width_px], 0xDEADBEEF) << "wrote past the end of a row";
+
+    // Level 63 is full brightness, 0 is none, and each entry keeps its own channels.
+    page->palette = {};
+    page->palette[1] = platform::colour_value({63, 0, 0});
+    page->palette[2] = platform::colour_value({0, 63, 0});
+    page->palette[3] = platform::colour_value({0, 0, 63});
+    page->palette[15] = platform::colour_value({1, 32, 62});
+    converter.convert(*page, pixels.data(), pitch_pixels * 4);
+    expect_same_as_snapshot(*page, pixels, pitch_pixels);
+    EXPECT_EQ(platform::window::PageConverter::pixel_of(platform::colour_value({63, 0, 0})), 0xFFFF0000u);
+    EXPECT_EQ(platform::window::PageConverter::pixel_of(platform::colour_value({63, 63, 63})), 0xFFFFFFFFu);
+
+    // Only one entry changes: the pairs that hold it must change too.
+    page->palette[15] = platform::colour_value({40, 0, 9});
+    converter.convert(*page, pixels.data(), pitch_pixels * 4);
+    expect_same_as_snapshot(*page, pixels, pitch_pixels);
+}
+
+TEST(WindowFrame, StrayAttributeValuesStayInsideTheTable) {
+    auto page = std::make_unique<PageImage>();
+    for (size_t i = 0; i < page->pixels.size(); ++i) page->pixels[i] = static_cast<uint8_t>(i * 37);
+    std::vector<uint32_t> pixels(static_cast<size_t>(page_width_px) * page_height_px);
+    platform::window::PageConverter converter;
+    converter.convert(*page, pixels.data(), page_width_px * 4);
+    expect_same_as_snapshot(*page, pixels, page_width_px);  // the snapshot takes the low four bits too
+}
+
+}  // namespace
