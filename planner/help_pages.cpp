@@ -35,8 +35,8 @@ void Planner::help_pages() {
             }
         }
         rt.set_color(data::help_marker_attribute);
-        const std::string marker = "page " + std::to_string(page) + " of " +
-                                   std::to_string(data::help_page_count);
+        const std::string marker =
+            "page " + std::to_string(page) + " of " + std::to_string(data::help_page_count);
         print_at(rt, 1, 68, {marker});
         for (const data::HelpText& text : data::help_body(page)) {
             rt.set_color(text.attribute);
@@ -58,9 +58,13 @@ void Planner::help_pages() {
                 if (page == 1) go_to(Entry::title_screen);
                 --page;
                 break;
-            case HelpMove::next: ++page; break;
-            case HelpMove::start_editor: go_to(Entry::editor_start);
-            case HelpMove::none: break;
+            case HelpMove::next:
+                ++page;
+                break;
+            case HelpMove::start_editor:
+                go_to(Entry::editor_start);
+            case HelpMove::none:
+                break;
         }
     }
 }

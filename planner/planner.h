@@ -79,7 +79,33 @@ public:
     void clear_shade_rows();
     void read_shade_entry(double row, double column, float& target);
     void popup_menu();
+    void print_palette();
+    void menu_exit();
+    // The tools of the pop-up menu. Each returns when it goes to menu_exit, and the
+    // menu then ends its call.
+    void ready_made_page();
+    void directory_view();
+    void directory_closing_prompt();
+    void planning_grid();
     [[noreturn]] void scribora_screen();
+
+    // ---- Ready-made palettes
+    void load_ready_made_palette();  // the block of palette_number, after the page has read it
+    void set_slot_colour();          // the colour value and palette entry of `slot` from its levels
+
+    // ---- Scribora
+    [[noreturn]] void scribora_key_loop();
+    void show_selected_item();
+    void item_step_down();
+    void item_step_up();
+    void apply_item_colour();
+    void show_item_values();
+    void sample_text_panel();
+    void open_sample_menu();
+    void redraw_sample_menu();
+    void close_sample_menu();
+    void open_alt_box();
+    void close_alt_box();
 
     // ---- Colour files (function-key handlers)
     void save_dialog();

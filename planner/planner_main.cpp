@@ -20,6 +20,9 @@ void Planner::planner_main() {
     rt.set_key_trap_handler(1, [this] { exit_planner(); });
     // F5 abandons whatever screen runs and starts the editor afresh.
     rt.set_key_trap_handler(5, [] { go_to(Entry::editor_start); });
+    // The error handler is bound from the start but receives errors only once the
+    // directory view has armed it.
+    rt.set_error_handler([this] { planner_error_handler(); });
 }
 
 }  // namespace planner

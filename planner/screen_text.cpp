@@ -19,8 +19,8 @@ void print_at(platform::Runtime& rt, double row, double column, std::initializer
 
 bool wait_is_over(float start, float reading, double interval) {
     const float target = static_cast<float>(static_cast<double>(start) + interval);
-    const float seconds_since_start_day = reading < start ? reading + 86400.0f : reading;
-    return seconds_since_start_day >= target;
+    const float reading_on_start_day = reading < start ? reading + 86400.0f : reading;
+    return reading_on_start_day >= target;
 }
 
 void wait_from(platform::Runtime& rt, float start, double interval, platform::Where where) {

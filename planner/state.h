@@ -87,7 +87,7 @@ struct State {
     float palette_number = 0;
 
     // Scribora.
-    float selected_item = 0;
+    std::string selected_item;  // "B", "T", "M", "I" or empty
     float sample_menu_open = 0;
     float alt_box_open = 0;
     float item_background_customised = 0;

@@ -43,7 +43,8 @@ void Runtime::set_palette_entry(Where) {
 }
 
 void Runtime::set_palette_entry(double attribute, double value, Where where) {
-    if (int failure = with_page([&] { return screen_.set_palette_entry(attribute, value); })) fail(failure, where);
+    if (int failure = with_page([&] { return screen_.set_palette_entry(attribute, value); }))
+        fail(failure, where);
     boundary();
 }
 
@@ -78,8 +79,8 @@ void Runtime::print_line_end(Where) {
     boundary();
 }
 
-void Runtime::draw_line(double x1, double y1, double x2, double y2, std::optional<double> attribute, Shape shape,
-                        Where where) {
+void Runtime::draw_line(double x1, double y1, double x2, double y2, std::optional<double> attribute,
+                        Shape shape, Where where) {
     if (int failure = with_page([&] { return screen_.draw_line(x1, y1, x2, y2, attribute, shape); }))
         fail(failure, where);
     boundary();

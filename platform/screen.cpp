@@ -14,7 +14,6 @@ namespace platform {
 namespace {
 
 constexpr int text_area_rows = 29;  // rows 1..29 scroll; row 30 stands apart
-constexpr size_t page_pixel_count = static_cast<size_t>(page_width_px) * page_height_px;
 
 // A whole number from a value the caller passes, rounded half to even; empty when the
 // value is not a number or lies outside low..high.
@@ -137,7 +136,8 @@ void Screen::draw_glyph(int row, int column, unsigned char code) {
 // ---- Lines and boxes
 
 void Screen::put_pixel(int x, int y, int attribute) {
-    if (on_page(x, y)) page_.pixels[static_cast<size_t>(y) * page_width_px + x] = static_cast<uint8_t>(attribute);
+    if (on_page(x, y))
+        page_.pixels[static_cast<size_t>(y) * page_width_px + x] = static_cast<uint8_t>(attribute);
 }
 
 void Screen::fill_rectangle(int x1, int y1, int x2, int y2, int attribute) {
@@ -298,7 +298,9 @@ private:
 void Screen::flood_fill(int x, int y, int attribute, int border) {
     if (!on_page(x, y)) return;
     uint8_t* pixels = page_.pixels.data();
-    auto row_at = [&](int row) { return FillRow(pixels + static_cast<size_t>(row) * page_width_px, static_cast<uint8_t>(border)); };
+    auto row_at = [&](int row) {
+        return FillRow(pixels + static_cast<size_t>(row) * page_width_px, static_cast<uint8_t>(border));
+    };
     if (!row_at(y).open(x)) return;
 
     int top = y, bottom = y;
@@ -393,7 +395,7 @@ private:
 
 int Screen::draw_string(std::string_view commands) {
     TurtleReader reader(commands);
-    bool blind = false;     // B: the next move draws nothing
+    bool blind = false;      // B: the next move draws nothing
     bool come_back = false;  // N: the next move returns to where it started
     while (!reader.at_end()) {
         if (reader.take(';')) continue;
@@ -467,7 +469,8 @@ int Screen::draw_string(std::string_view commands) {
         int to_x = absolute ? dx : turtle_x_ + dx;
         int to_y = absolute ? dy : turtle_y_ + dy;
         // The current point stays a 16-bit coordinate pair.
-        if (to_x < -32768 || to_x > 32767 || to_y < -32768 || to_y > 32767) return error::illegal_function_call;
+        if (to_x < -32768 || to_x > 32767 || to_y < -32768 || to_y > 32767)
+            return error::illegal_function_call;
         if (!blind) draw_segment(turtle_x_, turtle_y_, to_x, to_y, turtle_attribute_);
         if (!come_back) {
             turtle_x_ = to_x;
@@ -505,8 +508,10 @@ uint8_t image_byte(std::span<const int16_t> buffer, size_t index) {
 }  // namespace
 
 int Screen::get_image(double x1, double y1, double x2, double y2, std::span<int16_t> buffer) {
-    std::optional<int> ax = whole_in_range(x1, 0, page_width_px - 1), ay = whole_in_range(y1, 0, page_height_px - 1),
-                       bx = whole_in_range(x2, 0, page_width_px - 1), by = whole_in_range(y2, 0, page_height_px - 1);
+    std::optional<int> ax = whole_in_range(x1, 0, page_width_px - 1),
+                       ay = whole_in_range(y1, 0, page_height_px - 1),
+                       bx = whole_in_range(x2, 0, page_width_px - 1),
+                       by = whole_in_range(y2, 0, page_height_px - 1);
     if (!ax || !ay || !bx || !by) return error::illegal_function_call;
     int left = std::min(*ax, *bx), top = std::min(*ay, *by);
     ImageShape shape = image_shape(std::abs(*bx - *ax) + 1, std::abs(*by - *ay) + 1);
@@ -526,7 +531,8 @@ int Screen::get_image(double x1, double y1, double x2, double y2, std::span<int1
                     if (column < shape.width && ((line[column] >> plane) & 1)) bits |= 0x80u >> bit;
                 }
                 int16_t& word = buffer[2 + index / 2];
-                word = static_cast<int16_t>(static_cast<uint16_t>(word) | (index % 2 == 0 ? bits : bits << 8));
+                word =
+                    static_cast<int16_t>(static_cast<uint16_t>(word) | (index % 2 == 0 ? bits : bits << 8));
             }
         }
     }
@@ -534,7 +540,8 @@ int Screen::get_image(double x1, double y1, double x2, double y2, std::span<int1
 }
 
 int Screen::put_image(double x, double y, std::span<const int16_t> buffer) {
-    std::optional<int> left = whole_in_range(x, 0, page_width_px - 1), top = whole_in_range(y, 0, page_height_px - 1);
+    std::optional<int> left = whole_in_range(x, 0, page_width_px - 1),
+                       top = whole_in_range(y, 0, page_height_px - 1);
     if (!left || !top || buffer.size() < 2) return error::illegal_function_call;
     int width = buffer[0], height = buffer[1];
     if (width <= 0 || height <= 0) return error::illegal_function_call;
@@ -551,7 +558,8 @@ int Screen::put_image(double x, double y, std::span<const int16_t> buffer) {
                 if (bits == 0) continue;
                 for (int bit = 0; bit < 8; ++bit) {
                     int column = byte * 8 + bit;
-                    if (column < width && (bits & (0x80 >> bit))) line[column] ^= static_cast<uint8_t>(1 << plane);
+                    if (column < width && (bits & (0x80 >> bit)))
+                        line[column] ^= static_cast<uint8_t>(1 << plane);
                 }
             }
         }

@@ -554,4 +554,32 @@ TEST(ColourFilesFallback, AbandonedDialogLeavesNoFileOpen) {
     EXPECT_EQ(read_bytes(free_path), Bytes(180, '\0'));
 }
 
+// The same through the whole program: the directory view arms the planner's handler,
+// whose fallback then abandons a save refused at its first record, and an open whose
+// folder does not exist. Afterwards the boxes are as they were and a save works.
+TEST(ColourFilesFallback, ArmedHandlerAbandonsDialogsAndLaterSavesWork) {
+    FolderRun folder;
+    const ReadOnlyFile locked(folder.path("locked.col"), Bytes(2, '\x11'));
+    if (!locked.ready) GTEST_SKIP() << "this file system cannot make a file read-only for root";
+
+    const std::string arm = "MDC{ENTER}";
+    const scenario::Run run = folder.run(to_editor + "{SNAP start}" + arm + "{F4}locked.col{ENTER}{SNAP fallback} " +
+                                         arm + "{F2}missing/x.col{ENTER} {SNAP editor}{F4}free.col{ENTER}");
+    ASSERT_EQ(run.exit_status, 0) << dump_events(run);
+    const std::vector<std::string> expected = {
+        "error 75 Path/File access error handled",
+        "error 76 Path not found handled",
+        "error 52 Bad file name or number handled",
+    };
+    EXPECT_EQ(errors_of(run), expected) << dump_events(run);
+    EXPECT_EQ(run.snap("fallback").at(26, 20, 35), "Press spacebar to return to program");
+    EXPECT_EQ(read_bytes(locked.path), Bytes(2, '\x11'));
+
+    const scenario::Snapshot start = run.snap("start");
+    const scenario::Snapshot editor = run.snap("editor");
+    EXPECT_EQ(editor.palette, start.palette);
+    for (int row : {5, 6, 12, 13, 19, 20}) EXPECT_EQ(editor.row(row), start.row(row)) << row;
+    EXPECT_EQ(read_bytes(folder.path("free.col")), default_palette_file());
+}
+
 }  // namespace

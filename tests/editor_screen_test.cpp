@@ -59,10 +59,10 @@ TEST(EditorScreen, FirstScreenShowsEveryValueListPromptFrameAndBox) {
         SCOPED_TRACE("box " + std::to_string(box + 1));
         const DefaultBox& b = default_boxes[box];
         const bool last = box == 13;
-        text_at(editor, b.levels_row, b.column,
-                levels_text(b.red, b.green, b.blue) + (last ? " " : "  "), '1');
-        text_at(editor, b.levels_row + 1, b.column, " " + std::to_string(b.value) + (last ? "      " : "       "),
+        text_at(editor, b.levels_row, b.column, levels_text(b.red, b.green, b.blue) + (last ? " " : "  "),
                 '1');
+        text_at(editor, b.levels_row + 1, b.column,
+                " " + std::to_string(b.value) + (last ? "      " : "       "), '1');
     }
     // The background's lines stand inside its label's frame, whose edges are columns 2 and 14.
     text_at(editor, 27, 3, "31  31  31 ", '1');
@@ -98,8 +98,14 @@ TEST(EditorScreen, FirstScreenShowsEveryValueListPromptFrameAndBox) {
         const int x = 32 + 119 * (box % 5);
         const int y = row_y[box / 5];
         const int attribute = box + 2;
-        for (auto [px, py] : {std::pair{x, y}, {x + 99, y}, {x, y + 60}, {x + 99, y + 60}, {x + 50, y},
-                              {x, y + 30}, {x + 99, y + 30}, {x + 50, y + 60}})
+        for (auto [px, py] : {std::pair{x, y},
+                              {x + 99, y},
+                              {x, y + 60},
+                              {x + 99, y + 60},
+                              {x + 50, y},
+                              {x, y + 30},
+                              {x + 99, y + 30},
+                              {x + 50, y + 60}})
             EXPECT_EQ(editor.pixel(px, py), 1) << px << "," << py;
         for (auto [px, py] : {std::pair{x + 1, y + 1}, {x + 98, y + 59}, {x + 50, y + 30}, {x + 1, y + 59}})
             EXPECT_EQ(editor.pixel(px, py), attribute) << px << "," << py;
@@ -108,8 +114,17 @@ TEST(EditorScreen, FirstScreenShowsEveryValueListPromptFrameAndBox) {
     }
 
     // The function list's frame and the background label's frame.
-    for (auto [px, py] : {std::pair{500, 296}, {632, 456}, {500, 456}, {632, 296}, {500, 320}, {566, 296},
-                          {8, 354}, {104, 462}, {8, 440}, {104, 440}, {50, 462}})
+    for (auto [px, py] : {std::pair{500, 296},
+                          {632, 456},
+                          {500, 456},
+                          {632, 296},
+                          {500, 320},
+                          {566, 296},
+                          {8, 354},
+                          {104, 462},
+                          {8, 440},
+                          {104, 440},
+                          {50, 462}})
         EXPECT_EQ(editor.pixel(px, py), 1) << px << "," << py;
     EXPECT_EQ(editor.pixel(499, 320), 0);
     EXPECT_EQ(editor.pixel(566, 457), 0);
@@ -117,9 +132,9 @@ TEST(EditorScreen, FirstScreenShowsEveryValueListPromptFrameAndBox) {
 
 // The background is selected when the editor starts; red, the title's channel, too.
 TEST(EditorLevelSteps, BackgroundStepsClampAtBothEnds) {
-    const scenario::Run run = scenario::run_script(to_editor + "{UP}{SNAP one}" + repeat("{UP}", 32) +
-                                                   "{SNAP top}" + repeat("{DOWN}", 63) + "{SNAP bottom}" +
-                                                   "{DOWN}{SNAP still}");
+    const scenario::Run run =
+        scenario::run_script(to_editor + "{UP}{SNAP one}" + repeat("{UP}", 32) + "{SNAP top}" +
+                             repeat("{DOWN}", 63) + "{SNAP bottom}" + "{DOWN}{SNAP still}");
     ASSERT_EQ(run.exit_status, 0) << run.error_output;
 
     const scenario::Snapshot one = run.snap("one");
@@ -143,10 +158,9 @@ TEST(EditorLevelSteps, BackgroundStepsClampAtBothEnds) {
 
 // Box 1 taken to (0,0,1) and its blue stepped to 0: the value line covers 65536 whole.
 TEST(EditorLevelSteps, BoxValueLineCoversALongerOldValue) {
-    const scenario::Run run = scenario::run_script(to_editor + "F1{ENTER}" + repeat("{DOWN}", 36) + "{RIGHT}" +
-                                                   repeat("{DOWN}", 49) + "{RIGHT}" + repeat("{DOWN}", 24) +
-                                                   "{SNAP one}{DOWN}{SNAP zero}{UP}{UP}" + repeat("{RIGHT}", 2) +
-                                                   "{SNAP blue}");
+    const scenario::Run run = scenario::run_script(
+        to_editor + "F1{ENTER}" + repeat("{DOWN}", 36) + "{RIGHT}" + repeat("{DOWN}", 49) + "{RIGHT}" +
+        repeat("{DOWN}", 24) + "{SNAP one}{DOWN}{SNAP zero}{UP}{UP}" + repeat("{RIGHT}", 2) + "{SNAP blue}");
     ASSERT_EQ(run.exit_status, 0) << run.error_output;
     const scenario::Snapshot one = run.snap("one");
     text_at(one, 5, 6, " 0  0  1 ", '1');
@@ -166,8 +180,9 @@ TEST(EditorLevelSteps, BoxValueLineCoversALongerOldValue) {
 }
 
 TEST(EditorLevelSteps, ArrowsLeftAndRightClampTheChannel) {
-    const scenario::Run run = scenario::run_script(to_editor + "{LEFT}{SNAP red}{RIGHT}{SNAP green}{RIGHT}{RIGHT}"
-                                                               "{RIGHT}{SNAP blue}{UP}{SNAP up}");
+    const scenario::Run run = scenario::run_script(to_editor +
+                                                   "{LEFT}{SNAP red}{RIGHT}{SNAP green}{RIGHT}{RIGHT}"
+                                                   "{RIGHT}{SNAP blue}{UP}{SNAP up}");
     ASSERT_EQ(run.exit_status, 0) << run.error_output;
     text_at(run.snap("red"), 27, 15, "  Hue:  RED  green  blue  :", '1');
     text_at(run.snap("green"), 27, 15, "  Hue:  red  GREEN  blue  :", '1');
@@ -208,9 +223,11 @@ TEST(EditorKeys, KeysWithoutACommandLeaveThePageAsItWas) {
         if (std::string("FfBbRrMmSsTt{}").find(c) != std::string::npos) continue;
         storm += c;
     }
-    storm += "{{}}{ENTER}{ESC}{BKSP}{TAB}{HOME}{END}{PGUP}{PGDN}{INS}{DEL}{F3}{F6}{F7}{F8}{F9}{F10}{F11}{F12}";
+    storm +=
+        "{{}}{ENTER}{ESC}{BKSP}{TAB}{HOME}{END}{PGUP}{PGDN}{INS}{DEL}{F3}{F6}{F7}{F8}{F9}{F10}{F11}{F12}";
     storm += "\xC3\xA9\xE2\x96\x91";  // two keys above 127
-    const scenario::Run run = scenario::run_script(to_editor + "{SNAP before}" + storm + "{SNAP after}q{SNAP q}");
+    const scenario::Run run =
+        scenario::run_script(to_editor + "{SNAP before}" + storm + "{SNAP after}q{SNAP q}");
     ASSERT_EQ(run.exit_status, 0) << run.error_output;
     const scenario::Snapshot before = run.snap("before");
     EXPECT_EQ(run.snap("after").page, before.page);

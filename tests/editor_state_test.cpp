@@ -75,7 +75,9 @@ struct Editor {
         return out;
     }
 
-    uint32_t palette(int attribute) const { return runtime.copy_page().palette[static_cast<size_t>(attribute)]; }
+    uint32_t palette(int attribute) const {
+        return runtime.copy_page().palette[static_cast<size_t>(attribute)];
+    }
 };
 
 const std::string up_key = std::string(1, '\0') + "H";
@@ -136,7 +138,8 @@ TEST(EditorFractionSlot, ActsOnTheRoundedSlotEverywhere) {
         int rounded;
         int row, column;
     };
-    for (const Case& c : {Case{3.5f, 4, 5, 35}, Case{2.5f, 2, 5, 6}, Case{6.6f, 7, 12, 6}, Case{19.5f, 20, 27, 2}}) {
+    for (const Case& c :
+         {Case{3.5f, 4, 5, 35}, Case{2.5f, 2, 5, 6}, Case{6.6f, 7, 12, 6}, Case{19.5f, 20, 27, 2}}) {
         SCOPED_TRACE(c.slot);
         Editor editor;
         planner::Planner& p = editor.planner;
@@ -163,9 +166,9 @@ TEST(EditorContrast, RuleTable) {
         bool light;
     };
     const Case cases[] = {
-        {31, 31, 31, false}, {0, 56, 56, true},  {56, 0, 56, true},  {56, 56, 0, true},
-        {51, 51, 51, true},  {55, 55, 55, true}, {50, 63, 50, false}, {56, 0, 0, false},
-        {0, 56, 55, false},  {50, 51, 51, false}, {63, 63, 63, true}, {0, 0, 0, false},
+        {31, 31, 31, false}, {0, 56, 56, true},   {56, 0, 56, true},   {56, 56, 0, true},
+        {51, 51, 51, true},  {55, 55, 55, true},  {50, 63, 50, false}, {56, 0, 0, false},
+        {0, 56, 55, false},  {50, 51, 51, false}, {63, 63, 63, true},  {0, 0, 0, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(planner::background_is_light(c.red, c.green, c.blue), c.light)
@@ -214,11 +217,20 @@ TEST(EditorRedisplay, TakesTheFirstRouteAndClearsItsFlags) {
     using S = planner::State;
     const std::vector<Case> cases = {
         {"none", {}, std::nullopt, {}, {}},
-        {"picked with others", {&S::ready_made_picked, &S::redraw_main, &S::auto_shade_done},
-         Entry::redraw_from_frame_colour, {&S::ready_made_picked, &S::auto_shade_done}, {&S::redraw_main}},
-        {"auto-shade", {&S::auto_shade_done, &S::ready_made_closed}, Entry::redraw_from_function_list,
-         {&S::auto_shade_done}, {&S::ready_made_closed}},
-        {"main", {&S::redraw_main, &S::dir_requested}, Entry::restore_editor_palette, {&S::redraw_main},
+        {"picked with others",
+         {&S::ready_made_picked, &S::redraw_main, &S::auto_shade_done},
+         Entry::redraw_from_frame_colour,
+         {&S::ready_made_picked, &S::auto_shade_done},
+         {&S::redraw_main}},
+        {"auto-shade",
+         {&S::auto_shade_done, &S::ready_made_closed},
+         Entry::redraw_from_function_list,
+         {&S::auto_shade_done},
+         {&S::ready_made_closed}},
+        {"main",
+         {&S::redraw_main, &S::dir_requested},
+         Entry::restore_editor_palette,
+         {&S::redraw_main},
          {&S::dir_requested}},
         {"directory", {&S::dir_requested}, Entry::restore_editor_palette, {&S::dir_requested}, {}},
         {"closed", {&S::ready_made_closed}, Entry::restore_editor_palette, {&S::ready_made_closed}, {}},

@@ -119,6 +119,27 @@ TEST(HeadlessTest, ErrorBoxTakesTheAnswerThatFollows) {
     }
 }
 
+TEST(HeadlessTest, PrintedPagesGoToFiles) {
+    // The editor's menu prints the palette (m, p); the page goes out ten virtual seconds
+    // after the last printed text, or at the end of the run.
+    struct Case {
+        std::string script;
+        int pages;
+    };
+    const Case cases[] = {{"xsmp", 1}, {"xsmpmp", 1}, {"xsmp{WAIT 9}mp", 1}, {"xsmp{WAIT 11}mp", 2}};
+    for (const Case& c : cases) {
+        const scenario::Run run = run_script(c.script);
+        ASSERT_EQ(run.exit_status, 0) << run.error_output;
+        std::vector<std::string> expected;
+        for (int page = 1; page <= c.pages; ++page) expected.push_back("print page " + std::to_string(page));
+        expected.push_back("end");
+        EXPECT_EQ(run.events, expected) << c.script;
+        const std::string text = run.file("print-1.txt");
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 60) << c.script;
+        EXPECT_EQ(run.file("print-1.png").substr(0, 4), "\x89PNG") << c.script;
+    }
+}
+
 TEST(HeadlessTest, ProgramEndsByCloseByWaitingOutOrByTheEndPrompt) {
     // {CLOSE} ends the run at the next boundary; later items are never reached.
     scenario::Run run = run_script("{CLOSE}x{SNAP never}");

@@ -167,9 +167,9 @@ TEST(ScreenTurtle, ColourBoxCommandsDrawTheOutlineAndFillTheInterior) {
             ASSERT_EQ(screen.draw_string(commands), 0) << commands;
         for (int y = std::max(box.y - 2, 0); y <= box.y + 62; ++y) {
             for (int x = box.x - 2; x <= box.x + 101; ++x) {
-                bool outline = (x == box.x || x == box.x + 99) ? (y >= box.y && y <= box.y + 60)
-                                                                 : (y == box.y || y == box.y + 60) &&
-                                                                       x >= box.x && x <= box.x + 99;
+                bool outline = (x == box.x || x == box.x + 99)
+                                   ? (y >= box.y && y <= box.y + 60)
+                                   : (y == box.y || y == box.y + 60) && x >= box.x && x <= box.x + 99;
                 bool inside = x > box.x && x < box.x + 99 && y > box.y && y < box.y + 60;
                 int expected = outline ? 1 : inside ? box.attribute : 0;
                 ASSERT_EQ(screen.page().at(x, y), expected) << "at " << x << "," << y;
@@ -181,8 +181,8 @@ TEST(ScreenTurtle, ColourBoxCommandsDrawTheOutlineAndFillTheInterior) {
 TEST(ScreenTurtle, PointAndAttributePersistBetweenCalls) {
     Screen screen;
     ASSERT_EQ(screen.draw_string("C1 BM 2,1"), 0);
-    ASSERT_EQ(screen.draw_string("R3"), 0);   // from (2,1) in attribute 1
-    ASSERT_EQ(screen.draw_string("D2"), 0);   // from (5,1)
+    ASSERT_EQ(screen.draw_string("R3"), 0);            // from (2,1) in attribute 1
+    ASSERT_EQ(screen.draw_string("D2"), 0);            // from (5,1)
     ASSERT_EQ(screen.draw_string("BM 2,1 P 4,1"), 0);  // fills nothing, but leaves attribute 4 ...
     ASSERT_EQ(screen.draw_string("BM 0,4 R2"), 0);     // ... for the lines after it
     EXPECT_EQ(picture(screen, 0, 0, 8, 5),

@@ -31,7 +31,8 @@ void draw_pattern(Screen& screen) {
 TEST(ScreenImage, PlanarLayout) {
     Screen screen;
     for (int x = 0; x < 8; ++x) screen.draw_line(10 + x, 20, 10 + x, 20, x, Shape::line);  // 0..7
-    for (int x = 0; x < 3; ++x) screen.draw_line(10 + x, 21, 10 + x, 21, 8 + x * 3, Shape::line);  // 8, 11, 14
+    for (int x = 0; x < 3; ++x)
+        screen.draw_line(10 + x, 21, 10 + x, 21, 8 + x * 3, Shape::line);  // 8, 11, 14
     Buffer buffer{};
     buffer.fill(-1);
     ASSERT_EQ(screen.get_image(17, 21, 10, 20, buffer), 0);  // corners in either order
@@ -83,11 +84,11 @@ TEST(ScreenImage, ImagesPastThePageEdgeAreRefusedWhole) {
         {432, 16, error::illegal_function_call},  // 307 wide from 432 reaches 738
         {333, 0, 0},                              // ends exactly in column 639
         {334, 0, error::illegal_function_call},
-        {0, 341, 0},                              // ends exactly in row 479
+        {0, 341, 0},  // ends exactly in row 479
         {0, 342, error::illegal_function_call},
         {-1, 0, error::illegal_function_call},
         {0, -0.6, error::illegal_function_call},
-        {-0.5, 0, 0},                             // rounds to 0
+        {-0.5, 0, 0},  // rounds to 0
         {std::numeric_limits<double>::quiet_NaN(), 0, error::illegal_function_call},
     };
     for (const Case& c : cases) {

@@ -35,7 +35,8 @@ std::string row_text(const Screen& screen, int row) {
     PageText text = read_page_text(screen.page());
     std::string out;
     for (const CellText& cell : text[static_cast<size_t>(row - 1)])
-        out += cell.code == 0 ? ' ' : (cell.code >= 32 && cell.code < 127 ? static_cast<char>(cell.code) : '?');
+        out +=
+            cell.code == 0 ? ' ' : (cell.code >= 32 && cell.code < 127 ? static_cast<char>(cell.code) : '?');
     while (!out.empty() && out.back() == ' ') out.pop_back();
     return out;
 }
@@ -52,26 +53,26 @@ struct PaletteCase {
 TEST(ScreenPalette, EntryValuesAndErrorsLeaveTheEntryAsItWas) {
     const uint32_t before = default_palette[3];
     const PaletteCase cases[] = {
-        {3, 4144959, 0, 4144959},            // white: every field full
+        {3, 4144959, 0, 4144959},  // white: every field full
         {3, 0, 0, 0},
-        {3, 1650980.5, 0, 1650980},          // half to even
+        {3, 1650980.5, 0, 1650980},  // half to even
         {3, 1.5, 0, 2},
-        {2.5, 7, 0, 7},                      // attribute 2.5 is entry 2
-        {3.5, 7, 0, 7},                      // attribute 3.5 is entry 4
-        {3, 0x3F3F40, 5, before},            // red field overflows into bit 6
-        {3, 64, 5, before},                  // a level of 64
-        {3, 0x400000, 5, before},            // a bit above the blue field
-        {3, -1, 5, before},                  // every negative value has high bits
+        {2.5, 7, 0, 7},            // attribute 2.5 is entry 2
+        {3.5, 7, 0, 7},            // attribute 3.5 is entry 4
+        {3, 0x3F3F40, 5, before},  // red field overflows into bit 6
+        {3, 64, 5, before},        // a level of 64
+        {3, 0x400000, 5, before},  // a bit above the blue field
+        {3, -1, 5, before},        // every negative value has high bits
         {3, -4144959, 5, before},
-        {3, 4294967296.0, 5, before},        // 2^32
-        {3, 4294967296.0 + 63, 5, before},   // would wrap to a valid value
+        {3, 4294967296.0, 5, before},       // 2^32
+        {3, 4294967296.0 + 63, 5, before},  // would wrap to a valid value
         {3, -4294967296.0, 5, before},
         {3, 1e300, 5, before},
         {3, nan, 5, before},
         {3, infinity, 5, before},
         {3, -infinity, 5, before},
         {16, 1, 5, before},
-        {15.5, 1, 5, before},                // rounds to 16
+        {15.5, 1, 5, before},  // rounds to 16
         {-1, 1, 5, before},
         {nan, 1, 5, before},
     };
@@ -108,8 +109,9 @@ TEST(ScreenCursor, ColourAndLocateRanges) {
         int error;
     };
     const Case locates[] = {
-        {1, 1, 0}, {30, 80, 0}, {29.5, 1, 0},  // 29.5 is row 30
-        {0, 1, 5}, {31, 1, 5},  {1, 0, 5},     {1, 81, 5}, {30.5, 80.5, 0}, {30.6, 1, 5}, {1, 80.6, 5}, {nan, 1, 5}, {1, infinity, 5},
+        {1, 1, 0},    {30, 80, 0},  {29.5, 1, 0},  // 29.5 is row 30
+        {0, 1, 5},    {31, 1, 5},   {1, 0, 5},    {1, 81, 5},       {30.5, 80.5, 0},
+        {30.6, 1, 5}, {1, 80.6, 5}, {nan, 1, 5},  {1, infinity, 5},
     };
     for (const Case& c : locates) {
         Screen screen;
@@ -125,7 +127,8 @@ TEST(ScreenCursor, ColourAndLocateRanges) {
         }
     }
 
-    const std::pair<double, int> colours[] = {{0, 0}, {15, 0}, {14.5, 0}, {15.5, 5}, {16, 5}, {-1, 5}, {nan, 5}};
+    const std::pair<double, int> colours[] = {{0, 0},  {15, 0}, {14.5, 0}, {15.5, 5},
+                                              {16, 5}, {-1, 5}, {nan, 5}};
     for (auto [attribute, error] : colours) {
         Screen screen;
         EXPECT_EQ(screen.set_color(attribute), error) << attribute;
@@ -228,12 +231,10 @@ TEST(ScreenText, MakeFitMovesAnItemThatDoesNotFitTheRestOfTheRow) {
         int row_after, column_after;
     };
     const Case cases[] = {
-        {71, 10, 3, 71},   // ends exactly in column 80: fits
-        {72, 10, 4, 1},    // one too long
-        {1, 100, 3, 1},    // longer than a row, but already at the row start
-        {80, 1, 3, 80},
-        {80, 2, 4, 1},
-        {50, 0, 3, 50},    // the empty item always fits
+        {71, 10, 3, 71},                                 // ends exactly in column 80: fits
+        {72, 10, 4, 1},                                  // one too long
+        {1, 100, 3, 1},                                  // longer than a row, but already at the row start
+        {80, 1, 3, 80},  {80, 2, 4, 1}, {50, 0, 3, 50},  // the empty item always fits
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "column " << c.column << " length " << c.length);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "planner/screen_text.h"
 #include "tests/editor_expect.h"
 #include "tests/scenario.h"
 
@@ -38,15 +39,43 @@ TEST(TitleHelpTitle, AfterTheFadeShowsPanelsBoxesNameAndPrompts) {
         int x, y, attribute;
     };
     const std::vector<Point> points = {
-        {0, 0, 1},     {216, 0, 1},   {0, 198, 1},   {217, 0, 2},   {424, 50, 2},  {425, 0, 3},
-        {639, 198, 3}, {0, 199, 4},   {216, 396, 4}, {217, 396, 5}, {424, 396, 5}, {639, 199, 6},
-        {639, 396, 6}, {0, 397, 0},   {639, 479, 0},
+        {0, 0, 1},
+        {216, 0, 1},
+        {0, 198, 1},
+        {217, 0, 2},
+        {424, 50, 2},
+        {425, 0, 3},
+        {639, 198, 3},
+        {0, 199, 4},
+        {216, 396, 4},
+        {217, 396, 5},
+        {424, 396, 5},
+        {639, 199, 6},
+        {639, 396, 6},
+        {0, 397, 0},
+        {639, 479, 0},
         // Eight boxes, outermost first: each corner in its own attribute, the pixel
         // just outside it in the attribute of the box (or panel) around it.
-        {179, 83, 7},  {178, 83, 1},  {461, 313, 7}, {193, 101, 8}, {192, 101, 7}, {447, 295, 8},
-        {206, 118, 9}, {434, 278, 9}, {218, 134, 10}, {422, 262, 10}, {229, 149, 11}, {411, 247, 11},
-        {239, 163, 12}, {401, 233, 12}, {248, 176, 13}, {392, 220, 13}, {256, 188, 14}, {384, 208, 14},
-        {255, 188, 13}, {385, 208, 13},
+        {179, 83, 7},
+        {178, 83, 1},
+        {461, 313, 7},
+        {193, 101, 8},
+        {192, 101, 7},
+        {447, 295, 8},
+        {206, 118, 9},
+        {434, 278, 9},
+        {218, 134, 10},
+        {422, 262, 10},
+        {229, 149, 11},
+        {411, 247, 11},
+        {239, 163, 12},
+        {401, 233, 12},
+        {248, 176, 13},
+        {392, 220, 13},
+        {256, 188, 14},
+        {384, 208, 14},
+        {255, 188, 13},
+        {385, 208, 13},
     };
     for (const Point& p : points)
         EXPECT_EQ(title.pixel(p.x, p.y), p.attribute) << "pixel (" << p.x << "," << p.y << ")";
@@ -78,8 +107,7 @@ TEST(TitleHelpPages, EveryPageShowsItsMarkerTextsAndFooter) {
 
     const std::string previous = std::string(up_arrow) + " PREVIOUS";
     text_at(pages[0], 28, 3, "Press F1 to exit", '3');
-    text_at(pages[0], 28, 27,
-            previous + "         NEXT " + down_arrow + "        START PROGRAM : F5", '3');
+    text_at(pages[0], 28, 27, previous + "         NEXT " + down_arrow + "        START PROGRAM : F5", '3');
     EXPECT_EQ(pages[0].at(28, 78, 3), "   ") << "page 1's footer ends at column 77";
     for (int page = 2; page <= 5; ++page) {
         SCOPED_TRACE("page " + std::to_string(page));
@@ -141,15 +169,16 @@ TEST(TitleHelpPages, EveryPageShowsItsMarkerTextsAndFooter) {
         EXPECT_EQ(palette[15], 4144959u);
         EXPECT_EQ(palette[7], 4138020u) << "entries 4 to 14 keep the title's colours";
     }
-    for (int page = 3; page <= 6; ++page) EXPECT_EQ(pages[static_cast<size_t>(page - 1)].palette, pages[1].palette);
+    for (int page = 3; page <= 6; ++page)
+        EXPECT_EQ(pages[static_cast<size_t>(page - 1)].palette, pages[1].palette);
 }
 
 // Keys that mean nothing on a page are dropped and the page keeps waiting.
 TEST(TitleHelpPages, KeysPageAndIgnoreAsTheKeyTableSays) {
     const scenario::Run run = scenario::run_script(
         "x"
-        "q{LEFT}{HOME}{SNAP a1}"      // page 1: nothing
-        "{DOWN}Ss{SNAP a2}"           // page 2: S and s ignored
+        "q{LEFT}{HOME}{SNAP a1}"  // page 1: nothing
+        "{DOWN}Ss{SNAP a2}"       // page 2: S and s ignored
         "{DOWN}S{SNAP a3}{DOWN}s{SNAP a4}{DOWN}S{SNAP a5}"
         "{DOWN}{DOWN}{DOWN}{SNAP a6}"  // page 6: the down arrow is ignored
         "{UP}{SNAP b5}{UP}{UP}{UP}{SNAP b2}{UP}{SNAP b1}"
@@ -205,6 +234,35 @@ TEST(TitleHelpFunctionKeys, F1ShowsTheEndPromptAndTheNextKeyEndsTheProgram) {
         ASSERT_FALSE(run.events.empty());
         EXPECT_EQ(run.events.back(), "end");
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A timed wait ends at the first timer reading that reaches start + interval; a reading
+// below the start has passed midnight and counts 86,400 s more.
+TEST(TitleHelpTimedWait, EndsAfterItsIntervalAlsoAcrossMidnight) {
+    struct Case {
+        float start, reading;
+        bool over;
+    };
+    const Case cases[] = {
+        {100.0f, 100.0f, false},    {100.0f, 100.03f, false},      {100.0f, 100.04f, true},
+        {100.0f, 100.0549f, true},  {86399.98f, 86399.99f, false}, {86399.98f, 0.0f, false},
+        {86399.98f, 0.0549f, true}, {86399.99f, 0.05f, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(planner::wait_is_over(c.start, c.reading, 0.04), c.over) << c.start << " " << c.reading;
+}
+
+TEST(TitleHelpTimedWait, FadeSpanningMidnightEnds) {
+    scenario::Options options;
+    options.clock = 86399;
+    const scenario::Run run = scenario::run_script("{SNAP title}", options);
+    ASSERT_EQ(run.exit_status, 0) << run.error_output;
+    EXPECT_EQ(run.snap("title").palette[15], 40u);
+    editor_expect::text_at(run.snap("title"), 13, 36, "TINTARIUM", 'F');
 }
 
 }  // namespace

@@ -31,6 +31,10 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || fail "Xvfb did not start"
 export DISPLAY=":$(head -n1 "$work/display")"
 export SDL_AUDIODRIVER=dummy
+# Under the sanitizers: SDL's session-bus connection leaks a buffer inside libdbus when
+# no session bus can be started, which is none of this program's doing.
+printf 'leak:libdbus-1.so\n' >"$work/lsan.supp"
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp"
 
 # The program changes to its own folder, so it runs from a copy in a folder of its own.
 mkdir -p "$work/app" "$work/elsewhere" "$work/headless"

@@ -46,7 +46,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (font[3] != glyph_height) {
-        std::fprintf(stderr, "fontgen: %s has glyphs %d pixels high, not %d\n", argv[1], font[3], glyph_height);
+        std::fprintf(stderr, "fontgen: %s has glyphs %d pixels high, not %d\n", argv[1], font[3],
+                     glyph_height);
         return 1;
     }
     if (font.size() < header_bytes + glyph_count * glyph_height) {

@@ -21,7 +21,7 @@ extern const std::array<SlotColour, 14> editor_box_defaults;
 extern const SlotColour editor_background_default;
 
 // Attribute 1, the colour of every frame and text of the editor.
-inline constexpr float frame_white = 4144959;   // (63,63,63)
-inline constexpr float frame_near_black = 1;    // (1,0,0)
+inline constexpr float frame_white = 4144959;  // (63,63,63)
+inline constexpr float frame_near_black = 1;   // (1,0,0)
 
 }  // namespace planner::data

@@ -141,25 +141,36 @@ const std::array<PaletteColour, 5> help_palette = {{
 
 std::span<const HelpText> help_body(int page) {
     switch (page) {
-        case 1: return page_1;
-        case 2: return page_2;
-        case 3: return page_3;
-        case 4: return page_4;
-        case 5: return page_5;
-        case 6: return page_6;
-        default: return {};
+        case 1:
+            return page_1;
+        case 2:
+            return page_2;
+        case 3:
+            return page_3;
+        case 4:
+            return page_4;
+        case 5:
+            return page_5;
+        case 6:
+            return page_6;
+        default:
+            return {};
     }
 }
 
 std::span<const HelpText> help_footer(int page) {
     switch (page) {
-        case 1: return footer_1;
+        case 1:
+            return footer_1;
         case 2:
         case 3:
         case 4:
-        case 5: return footer_middle;
-        case 6: return footer_6;
-        default: return {};
+        case 5:
+            return footer_middle;
+        case 6:
+            return footer_6;
+        default:
+            return {};
     }
 }
 

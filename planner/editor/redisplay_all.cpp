@@ -20,7 +20,8 @@ void Planner::redisplay_all() {
                      rt.single_to_str(blue_level[slot]) + " ", short_tail ? " " : "  "},
                     true);
         rt.locate_cursor(position.value_row, position.value_column);
-        print_items(rt, {rt.single_to_str(palette_value[slot]) + " ", short_tail ? "      " : "       "}, true);
+        print_items(rt, {rt.single_to_str(palette_value[slot]) + " ", short_tail ? "      " : "       "},
+                    true);
     }
 
     if (ready_made_picked == 1) {

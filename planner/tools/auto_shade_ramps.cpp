@@ -55,18 +55,21 @@ struct RampBox {
 };
 
 constexpr RampBox ramp_boxes[] = {
-    {2, RampFrom::middle, 0},         {3, RampFrom::darker_than, 2},   {4, RampFrom::darker_than, 3},
-    {5, RampFrom::darker_than, 4},    {6, RampFrom::darker_than, 5},   {7, RampFrom::lighter_than, 2},
-    {8, RampFrom::darker_than, 7},    {9, RampFrom::darker_than, 8},   {10, RampFrom::darker_than, 9},
-    {11, RampFrom::darker_than, 10},  {12, RampFrom::lighter_than, 7}, {13, RampFrom::darker_than, 12},
-    {14, RampFrom::darker_than, 13},  {15, RampFrom::darker_than, 14},
+    {2, RampFrom::middle, 0},        {3, RampFrom::darker_than, 2},   {4, RampFrom::darker_than, 3},
+    {5, RampFrom::darker_than, 4},   {6, RampFrom::darker_than, 5},   {7, RampFrom::lighter_than, 2},
+    {8, RampFrom::darker_than, 7},   {9, RampFrom::darker_than, 8},   {10, RampFrom::darker_than, 9},
+    {11, RampFrom::darker_than, 10}, {12, RampFrom::lighter_than, 7}, {13, RampFrom::darker_than, 12},
+    {14, RampFrom::darker_than, 13}, {15, RampFrom::darker_than, 14},
 };
 
 float ramp_level(RampFrom from, float middle, float source, float step_dark, float step_light) {
     switch (from) {
-        case RampFrom::middle: return middle;
-        case RampFrom::darker_than: return source - step_dark;
-        case RampFrom::lighter_than: return source + step_light;
+        case RampFrom::middle:
+            return middle;
+        case RampFrom::darker_than:
+            return source - step_dark;
+        case RampFrom::lighter_than:
+            return source + step_light;
     }
     return middle;
 }
@@ -113,8 +116,7 @@ void Planner::shade_ramps() {
         loop_index = static_cast<float>(box.slot);
         const int source = box.source_slot;
         blue_level[box.slot] = ramp_level(box.from, mid_b, blue_level[source], step_dark_b, step_light_b);
-        green_level[box.slot] =
-            ramp_level(box.from, mid_g, green_level[source], step_dark_g, step_light_g);
+        green_level[box.slot] = ramp_level(box.from, mid_g, green_level[source], step_dark_g, step_light_g);
         red_level[box.slot] = ramp_level(box.from, mid_r, red_level[source], step_dark_r, step_light_r);
 
         const float blue_part = 65536.0f * blue_level[box.slot];
