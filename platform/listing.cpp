@@ -143,7 +143,8 @@ Listing make_listing(std::string_view typed_path) {
     unsigned long long free_bytes = 0;
     if (statvfs(parts.folder.c_str(), &space) == 0)
         free_bytes = static_cast<unsigned long long>(space.f_bavail) * space.f_frsize;
-    listing.free_bytes = " " + std::to_string(free_bytes) + " Bytes free";
+    listing.free_bytes = ' ' + std::to_string(free_bytes);
+    listing.free_bytes += " Bytes free";
     listing.error = 0;
     return listing;
 }

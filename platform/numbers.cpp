@@ -168,7 +168,10 @@ ValResult val_function(std::string_view original) {
             ++j;
         }
         // "1E" and "1E-" are the number 1 followed by text that does not fit.
-        if (exponent_digits) number += "e" + std::to_string(negative ? -exponent : exponent);
+        if (exponent_digits) {
+            number += 'e';
+            number += std::to_string(negative ? -exponent : exponent);
+        }
     }
     // Beyond the double range the result is an infinity; converting it to single
     // precision (to_single) then reports the overflow.

@@ -26,8 +26,8 @@ std::string first_difference(const scenario::Snapshot& a, const scenario::Snapsh
     for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x)
             if (a.pixel(x, y) != b.pixel(x, y))
-                return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + "): " +
-                       std::to_string(a.pixel(x, y)) + " then " + std::to_string(b.pixel(x, y));
+                return "pixel (" + std::to_string(x) + ", " + std::to_string(y) +
+                       "): " + std::to_string(a.pixel(x, y)) + " then " + std::to_string(b.pixel(x, y));
     return "";
 }
 
@@ -87,8 +87,9 @@ TEST(PlanningGrid, ExplanationGridAndBackToTheEditor) {
         int x, y, attribute;
     };
     const Pixel named[] = {
-        {32, 64, 4}, {32, 16, 3}, {8, 16, 2}, {1, 16, 3}, {1, 1, 4}, {0, 0, 0}, {639, 0, 0}, {0, 479, 0},
-        {639, 1, 4}, {1, 479, 3}, {639, 432, 2}, {639, 448, 4}, {8, 479, 2}, {64, 479, 4}, {9, 17, 0}, {9, 464, 0},
+        {32, 64, 4}, {32, 16, 3},  {8, 16, 2},  {1, 16, 3},  {1, 1, 4},     {0, 0, 0},
+        {639, 0, 0}, {0, 479, 0},  {639, 1, 4}, {1, 479, 3}, {639, 432, 2}, {639, 448, 4},
+        {8, 479, 2}, {64, 479, 4}, {9, 17, 0},  {9, 464, 0},
     };
     for (const Pixel& p : named) EXPECT_EQ(grid.pixel(p.x, p.y), p.attribute) << p.x << ", " << p.y;
     ASSERT_EQ(grid.page.size(), 640u * 480);
@@ -111,8 +112,9 @@ TEST(PlanningGrid, ExplanationGridAndBackToTheEditor) {
 // The grid looks the same on any user palette, and gives the user's own colours back:
 // here a changed background and box 1 made red 37.
 TEST(PlanningGrid, FixedColoursOnAnyPaletteAndTheUsersRestored) {
-    const scenario::Run run = scenario::run_script(to_editor + "{UP}{UP}{UP}R1{ENTER}F2{ENTER}{UP}{SNAP before}" +
-                                                   "Mg{SNAP explanation} {SNAP grid} {SNAP after}{UP}{SNAP stepped}");
+    const scenario::Run run =
+        scenario::run_script(to_editor + "{UP}{UP}{UP}R1{ENTER}F2{ENTER}{UP}{SNAP before}" +
+                             "Mg{SNAP explanation} {SNAP grid} {SNAP after}{UP}{SNAP stepped}");
     ASSERT_EQ(run.exit_status, 0) << dump_events(run);
     const scenario::Snapshot before = run.snap("before");
     ASSERT_EQ(before.palette[0], 2039583u + 3);

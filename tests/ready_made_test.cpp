@@ -32,8 +32,8 @@ std::string first_difference(const scenario::Snapshot& a, const scenario::Snapsh
     for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x)
             if (a.pixel(x, y) != b.pixel(x, y))
-                return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + "): " +
-                       std::to_string(a.pixel(x, y)) + " then " + std::to_string(b.pixel(x, y));
+                return "pixel (" + std::to_string(x) + ", " + std::to_string(y) +
+                       "): " + std::to_string(a.pixel(x, y)) + " then " + std::to_string(b.pixel(x, y));
     return "";
 }
 
@@ -173,7 +173,8 @@ TEST(ReadyMadeData, FullPalettesAreTheChartsInBoxOrder) {
         ASSERT_NE(palette, nullptr) << number;
         EXPECT_EQ(planner::data::find_middle_colour_palette(number), nullptr) << number;
         for (int box = 1; box <= 14; ++box)
-            EXPECT_EQ(colour_of(palette->boxes[box - 1]), boxes[box - 1]) << "palette " << number << ", box " << box;
+            EXPECT_EQ(colour_of(palette->boxes[box - 1]), boxes[box - 1])
+                << "palette " << number << ", box " << box;
     }
     // Every number outside 1..44 is no palette at all.
     for (int number : {0, 45, -1, 99})
@@ -233,13 +234,34 @@ void expect_page(const scenario::Snapshot& page) {
     };
     std::vector<Pixel> pixels = {
         // The upper frame, and the line under "level".
-        {16, 64, 4}, {624, 272, 4}, {320, 64, 4}, {16, 200, 4}, {32, 164, 13}, {80, 164, 13}, {81, 164, 0},
+        {16, 64, 4},
+        {624, 272, 4},
+        {320, 64, 4},
+        {16, 200, 4},
+        {32, 164, 13},
+        {80, 164, 13},
+        {81, 164, 0},
         // The brown-level swatches.
-        {56, 172, 15}, {80, 196, 15}, {68, 216, 13}, {80, 228, 13}, {68, 248, 14}, {56, 260, 14}, {81, 250, 0},
+        {56, 172, 15},
+        {80, 196, 15},
+        {68, 216, 13},
+        {80, 228, 13},
+        {68, 248, 14},
+        {56, 260, 14},
+        {81, 250, 0},
         // The lower frame and its two dividers, which run through the blank cells of
         // rows 20 and 22.
-        {16, 288, 4}, {624, 368, 4}, {376, 300, 4}, {376, 360, 4},
-        {500, 288, 4}, {500, 312, 4}, {500, 328, 4}, {500, 344, 4}, {500, 368, 4}, {499, 312, 0}, {501, 344, 0},
+        {16, 288, 4},
+        {624, 368, 4},
+        {376, 300, 4},
+        {376, 360, 4},
+        {500, 288, 4},
+        {500, 312, 4},
+        {500, 328, 4},
+        {500, 344, 4},
+        {500, 368, 4},
+        {499, 312, 0},
+        {501, 344, 0},
     };
     for (int hue = 1; hue <= 12; ++hue) {
         const int left = 144 + 40 * (hue - 1);
@@ -360,8 +382,8 @@ TEST(ReadyMadeLoad, MiddleColourPalettesAreShadedFromLightToDark) {
 TEST(ReadyMadeLoad, KeepsTheBackgroundAndSelectsIt) {
     for (const std::string number : {"38", "5"}) {
         SCOPED_TRACE(number);
-        const scenario::Run run = scenario::run_script(to_editor + "{UP}{UP}R" + number +
-                                                       "{ENTER}{SNAP loaded}{UP}{SNAP stepped}");
+        const scenario::Run run =
+            scenario::run_script(to_editor + "{UP}{UP}R" + number + "{ENTER}{SNAP loaded}{UP}{SNAP stepped}");
         ASSERT_EQ(run.exit_status, 0) << dump_events(run);
         const scenario::Snapshot loaded = run.snap("loaded");
         expect_consistent_editor(loaded, 2039583 + 2);
@@ -376,8 +398,8 @@ TEST(ReadyMadeLoad, KeepsTheBackgroundAndSelectsIt) {
 // Palette 38 gives box 1 the value 36 and box 14 the value 2631720; palette 42 gives box
 // 1 the value 1966080. Loading a full palette twice in a row gives the same screen.
 TEST(ReadyMadeLoad, FullPaletteValuesAndAReloadGiveTheSameScreen) {
-    const scenario::Run run =
-        scenario::run_script(to_editor + "R38{ENTER}{SNAP first}R38{ENTER}{SNAP again}R42{ENTER}{SNAP cools}");
+    const scenario::Run run = scenario::run_script(
+        to_editor + "R38{ENTER}{SNAP first}R38{ENTER}{SNAP again}R42{ENTER}{SNAP cools}");
     ASSERT_EQ(run.exit_status, 0) << dump_events(run);
     const scenario::Snapshot first = run.snap("first");
     EXPECT_EQ(first.palette[2], 36u);
@@ -400,9 +422,9 @@ TEST(ReadyMadeEntry, TypedNumbersChooseOrClose) {
         int palette;  // 0: the page closes
     };
     const Case cases[] = {
-        {"", 0},      {"99", 0},   {"0", 0},     {"45", 0},     {"-1", 0},  {"100", 0},
-        {"0.5", 0},   {"44.5", 0}, {"abc", 0},   {"2.5", 1},    {"43.9", 1}, {"7 blue", 7},
-        {"1 2", 12},  {"1e1", 10}, {" 36", 36},  {"44", 44},
+        {"", 0},     {"99", 0},   {"0", 0},    {"45", 0},  {"-1", 0},   {"100", 0},
+        {"0.5", 0},  {"44.5", 0}, {"abc", 0},  {"2.5", 1}, {"43.9", 1}, {"7 blue", 7},
+        {"1 2", 12}, {"1e1", 10}, {" 36", 36}, {"44", 44},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("'" + c.typed + "'");

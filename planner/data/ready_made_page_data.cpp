@@ -3,16 +3,16 @@
 namespace planner::data {
 
 const std::array<PaletteColour, 16> ready_made_page_palette = {{
-    {0, 31, 31, 31, 2039583},   // background (grey)
-    {1, 40, 0, 0, 40},          // hue swatches 1..12
+    {0, 31, 31, 31, 2039583},  // background (grey)
+    {1, 40, 0, 0, 40},         // hue swatches 1..12
     {2, 47, 20, 0, 5167},
     {3, 49, 30, 0, 7729},
-    {4, 55, 41, 0, 10551},      // also the four frames
+    {4, 55, 41, 0, 10551},  // also the four frames
     {5, 56, 48, 0, 12344},
     {6, 46, 47, 10, 667438},
     {7, 0, 40, 0, 10240},
     {8, 0, 30, 34, 2235904},
-    {9, 0, 0, 38, 2490368},     // also the two prompt texts
+    {9, 0, 0, 38, 2490368},  // also the two prompt texts
     {10, 19, 0, 36, 2359315},
     {11, 28, 0, 33, 2162716},
     {12, 38, 0, 28, 1835046},

@@ -46,6 +46,8 @@ const std::array<MiddleColourPalette, 37> ready_made_middle_colours = {{
     {44, {31, 31, 31}},
 }};
 
+// Four boxes a line, as the palettes are read.
+// clang-format off
 const std::array<FullPalette, 7> ready_made_full_palettes = {{
     {37, "Pastels", {{
         {63, 27, 27}, {63, 32, 30}, {63, 37, 30}, {63, 45, 30},
@@ -90,6 +92,7 @@ const std::array<FullPalette, 7> ready_made_full_palettes = {{
         {50, 35, 25}, {47, 32, 22},
     }}},
 }};
+// clang-format on
 
 const MiddleColourPalette* find_middle_colour_palette(int number) {
     for (const MiddleColourPalette& palette : ready_made_middle_colours)

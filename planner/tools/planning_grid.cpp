@@ -82,7 +82,8 @@ void Planner::planning_grid() {
     rt.set_color(2);
     rt.locate_cursor(5, 1);
     for (std::string_view line : introduction) print_items(rt, {line}, true);
-    for (const Instruction& instruction : instructions) print_at(rt, instruction.row, instruction_column, {instruction.text});
+    for (const Instruction& instruction : instructions)
+        print_at(rt, instruction.row, instruction_column, {instruction.text});
     wait_for_any_key(*this);
 
     rt.clear_screen();

@@ -1,4 +1,5 @@
 #include "planner/data/ready_made_palettes.h"
+
 #include "planner/planner.h"
 
 namespace planner {
