@@ -15,8 +15,14 @@ float& SlotArray::operator[](double index) {
 Planner::Planner(platform::Runtime& runtime) : State(runtime), rt(runtime) {}
 
 void Planner::run() {
-    planner_main();
     Entry next = Entry::title_screen;
+    // The traps are live from their binding on: an F5 pressed while the start-up binds
+    // the last handlers already sends control to the editor.
+    try {
+        planner_main();
+    } catch (const Transfer& transfer) {
+        next = transfer.target;
+    }
     for (;;) {
         try {
             enter(next);

@@ -6,6 +6,10 @@ namespace planner {
 // text empty, the colour arrays (0..30) and both screen-save buffers (0..12000)
 // sized once and cleared.
 void Planner::planner_main() {
+    // The error handler is bound from the start but receives errors only once the
+    // directory view has armed it.
+    rt.set_error_handler([this] { planner_error_handler(); });
+
     rt.clear_screen();
     rt.set_screen_mode(12);
     rt.set_palette_entry();
@@ -18,11 +22,9 @@ void Planner::planner_main() {
     rt.set_key_trap_handler(2, [this] { open_dialog(); });
     rt.set_key_trap_handler(4, [this] { save_dialog(); });
     rt.set_key_trap_handler(1, [this] { exit_planner(); });
-    // F5 abandons whatever screen runs and starts the editor afresh.
+    // F5 abandons whatever screen runs and starts the editor afresh. Bound last, it may
+    // act at once, so nothing of the start-up may follow it.
     rt.set_key_trap_handler(5, [] { go_to(Entry::editor_start); });
-    // The error handler is bound from the start but receives errors only once the
-    // directory view has armed it.
-    rt.set_error_handler([this] { planner_error_handler(); });
 }
 
 }  // namespace planner

@@ -44,6 +44,9 @@ struct State {
     // Screen-save buffers, allocated once.
     platform::ImageBuffer box_save{};
     platform::ImageBuffer alt_box_save{};
+    // Scribora's sample MENU box keeps its own image, so that a dialog or the menu taken
+    // while it is shown cannot leave it a picture that does not fit its place.
+    platform::ImageBuffer sample_menu_save{};
 
     // Keys and loops shared by the screens.
     std::string key_in;

@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "planner/planner.h"
+#include "platform/frontend.h"
+#include "platform/runtime.h"
+#include "platform/text_readback.h"
 #include "tests/scenario.h"
 
 namespace {
@@ -162,6 +167,91 @@ TEST(BoxChooserBackground, MarkersComeWithBAndGoWithF) {
     EXPECT_EQ(again.at(24, 3, 1), "|");
     EXPECT_EQ(again.at(25, 12, 1), "|");
     expect_legend(again, 2, "b after 2");
+}
+
+// A front end whose clock moves 0.01 s at every timer poll and that notes each new
+// look of the hue line (columns 22 to 41) and the arrow legend (columns 44 to 52),
+// with the timer reading at which it first showed.
+class FlashWatcher : public platform::Frontend {
+public:
+    explicit FlashWatcher(double start) : clock_(start) {}
+
+    struct Look {
+        std::string shown;
+        double reading;
+    };
+    std::vector<Look> looks;
+
+    void wait_for_input(platform::Runtime&) override { throw platform::ProgramEnded{0}; }
+    void timer_polled(platform::Runtime& runtime) override {
+        if (++polls_ > 100000) throw platform::ProgramEnded{1};  // a pause that never ends
+        clock_ += 0.01;
+        const platform::PageText text = platform::read_page_text(runtime.copy_page());
+        const std::string shown = cells(text, 22, 20) + "|" + cells(text, 44, 9);
+        if (looks.empty() || looks.back().shown != shown) looks.push_back({shown, reading()});
+    }
+    double clock_seconds() override { return std::fmod(clock_, 86400.0); }
+    bool ask_continue(const platform::ErrorReport&) override { return false; }
+    void beep() override {}
+    void print_page(const std::vector<std::string>&) override {}
+
+    // The timer as the planner reads it: whole steps of 1/18.2 s since midnight.
+    double reading() const { return std::floor(std::fmod(clock_, 86400.0) * 18.2) / 18.2; }
+
+private:
+    static std::string cells(const platform::PageText& text, int column, int length) {
+        std::string out;
+        for (int c = column; c < column + length; ++c) {
+            const int code = text[26][static_cast<size_t>(c - 1)].code;
+            out += code == 0 ? ' ' : code == 24 ? '^' : code == 25 ? 'v' : static_cast<char>(code);
+        }
+        return out;
+    }
+    double clock_;
+    int polls_ = 0;
+};
+
+// The flash after a choice: five frames in order, each held for one pause, which ends
+// at the first timer step at least 0.05 s after the pause began; across midnight too.
+TEST(BoxChooserBackground, HueLineFlashesInFiveFrames) {
+    const std::string legend_blank(9, ' ');
+    const std::vector<std::string> frames = {
+        std::string(20, ' ') + "|" + legend_blank,
+        " BLUE               |" + legend_blank,
+        " BLUE  green        |" + legend_blank,
+        " RED  green  blue  :|" + legend_blank,
+        " RED  green  blue   |^ value v",
+    };
+    for (const double start : {43200.0, 86399.93}) {
+        SCOPED_TRACE(start);
+        FlashWatcher watcher(start);
+        platform::Runtime rt(watcher);
+        planner::Planner planner(rt);
+        rt.set_screen_mode(12);
+        rt.set_color(1);
+        rt.locate_cursor(27, 15);
+        rt.print_string("  Hue:  red  GREEN  blue  :");
+        rt.locate_cursor(27, 44);
+        rt.print_string(rt.chr_string(24) + " value " + rt.chr_string(25));
+
+        planner.background_pick = 1;
+        planner.box_chooser();
+        EXPECT_EQ(planner.slot, 20);
+        EXPECT_EQ(planner.background_pick, 0);
+        EXPECT_EQ(rt.screen().foreground(), 1);
+
+        // The first look is the frame printed before the first poll.
+        ASSERT_EQ(watcher.looks.size(), frames.size());
+        for (size_t i = 0; i < frames.size(); ++i) EXPECT_EQ(watcher.looks[i].shown, frames[i]) << "frame " << i + 1;
+        // Each frame stays one timer step (1/18.2 s is the first step that reaches 0.05 s).
+        double previous = watcher.looks[0].reading;
+        for (size_t i = 1; i < frames.size(); ++i) {
+            double next = watcher.looks[i].reading;
+            if (next < previous) next += 86400;
+            EXPECT_NEAR(next - previous, 1 / 18.2, 1e-3) << "frame " << i + 1;
+            previous = next;
+        }
+    }
 }
 
 // F4 pressed while the box number is typed runs its dialog right after the entry,

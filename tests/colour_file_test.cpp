@@ -582,4 +582,54 @@ TEST(ColourFilesFallback, ArmedHandlerAbandonsDialogsAndLaterSavesWork) {
     EXPECT_EQ(read_bytes(folder.path("free.col")), default_palette_file());
 }
 
+// What a dialog leaves for the routine it interrupted: the foreground attribute 1,
+// the cursor at column 1 of row 13 after a save or a cancel, loop_index 16 after its
+// record loops (untouched by a cancel), and box_save holding the pixels that were
+// under the dialog. A level that does not fit a 16-bit field is an overflow of its
+// own step: two such levels give two errors.
+TEST(ColourFilesState, DialogsLeaveTheStateTheInterruptedRoutineSees) {
+    const scenario::TempDir dir = scenario::make_temp_dir();
+    const fs::path file = fs::path(dir.path) / "state.col";
+    enum class Dialog { save, cancel, open };
+    for (const Dialog dialog : {Dialog::save, Dialog::cancel, Dialog::open}) {
+        SCOPED_TRACE(static_cast<int>(dialog));
+        TypedKeys keys;
+        platform::Runtime runtime(keys);
+        planner::Planner planner(runtime);
+        runtime.set_screen_mode(12);
+        // Something under the dialog's rectangle, and a routine drawing in attribute 7.
+        runtime.draw_line(150, 150, 300, 200, 9, platform::Shape::filled_box);
+        runtime.draw_line(167, 126, 473, 126, 3);
+        runtime.set_color(7);
+        runtime.locate_cursor(3, 40);
+        planner.loop_index = 5;
+        planner.blue_level[2] = 40000;
+        planner.green_level[2] = -40000;
+        platform::ImageBuffer under{};
+        runtime.graphics_get(167, 126, 473, 264, under);
+
+        keys.type(dialog == Dialog::cancel ? "c" : file.string());
+        if (dialog == Dialog::open)
+            planner.open_dialog();
+        else
+            planner.save_dialog();
+
+        EXPECT_EQ(runtime.screen().foreground(), 1);
+        EXPECT_EQ(planner.box_save, under);
+        EXPECT_EQ(planner.loop_index, dialog == Dialog::cancel ? 5 : 16);
+        if (dialog != Dialog::open) {
+            EXPECT_EQ(runtime.screen().cursor_row(), 13);
+            EXPECT_EQ(runtime.screen().cursor_column(), 1);
+        } else {
+            EXPECT_EQ(planner.slot, 20);  // the open ends as the editor's full redisplay
+        }
+        const std::vector<int> overflows = dialog == Dialog::save ? std::vector<int>{6, 6} : std::vector<int>{};
+        EXPECT_EQ(keys.boxed, overflows);
+    }
+    // The save left both fields at 0, as the write buffer held them.
+    const Bytes saved = read_bytes(file);
+    ASSERT_EQ(saved.size(), 180u);
+    EXPECT_EQ(saved.substr(12, 6), Bytes(6, '\0'));
+}
+
 }  // namespace

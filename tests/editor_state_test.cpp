@@ -203,6 +203,31 @@ TEST(EditorContrast, OnlyABackgroundStepSetsTheFrameColour) {
     EXPECT_EQ(editor.palette(1), 4144959u);
 }
 
+// An open dialog run at a boundary inside a box's level step leaves the background
+// selected: the steps still to come print the background's lines and apply the contrast
+// rule. The handler here does to `slot` what the open dialog's closing redisplay does.
+TEST(EditorContrast, DialogDuringABoxStepHandsTheRestOfTheStepToTheBackground) {
+    Editor editor;
+    planner::Planner& p = editor.planner;
+    editor.runtime.set_key_trap_state(2, true);
+    editor.runtime.set_key_trap_handler(2, [&p] { p.slot = 20; });
+    p.red_level[20] = 0;
+    p.green_level[20] = 56;
+    p.blue_level[20] = 56;
+    p.slot = 3;
+    p.channel = 1;
+    p.red_level[3] = 10;
+    editor.runtime.keyboard().press(platform::KeyPress{platform::key::function(2), 2});
+
+    EXPECT_EQ(editor.run([&] { p.level_step_up(); }), planner::Entry::redraw_prompts);
+    EXPECT_EQ(p.red_level[3], 11);
+    EXPECT_EQ(p.slot, 20);
+    EXPECT_EQ(editor.text(27, 2, 11), " 0  56  56 ");
+    EXPECT_EQ(editor.text(5, 21, 12), std::string(12, ' ')) << "the box's lines are not printed";
+    EXPECT_EQ(p.light_background, 1);
+    EXPECT_EQ(editor.palette(1), 1u);
+}
+
 // The full redisplay takes the first route whose flag is set and leaves the background
 // selected whichever way it ends.
 TEST(EditorRedisplay, TakesTheFirstRouteAndClearsItsFlags) {

@@ -7,30 +7,9 @@ set -euo pipefail
 tintarium_bin=$1
 script_bin=$2
 
-work=$(mktemp -d)
-started_pids=()
-cleanup() {
-  for pid in "${started_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${started_pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/lib/window_session.sh" "$tintarium_bin"
 
-fail() {
-  echo "FAIL: $*" >&2
-  for log in "$work"/*.log; do [ -s "$log" ] && { echo "--- $log" >&2; cat "$log" >&2; }; done
-  exit 1
-}
-
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-started_pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
-export SDL_AUDIODRIVER=dummy
-
-mkdir -p "$work/app" "$work/headless"
-cp "$tintarium_bin" "$work/app/tintarium"
+mkdir -p "$work/headless"
 
 printf '{DOWN}S{UP}{SNAP editor}' >"$work/editor.keys"
 "$script_bin" --out "$work/headless" "$work/editor.keys" >"$work/script.log" 2>&1 || fail "tintarium-script failed"

@@ -235,6 +235,47 @@ TEST(PopupMenuKeys, ToolKeysLeadBackToTheEditor) {
     }
 }
 
+// A grid whose end the editor has not acted on leaves grid_shown set: here a save that
+// fails at the grid's key wait takes the error fallback, which goes back to the editor
+// without passing the key chain's grid test. The next menu then leads to the grid for
+// P, C and any other key once its box has closed, while D still leads to the directory
+// view.
+TEST(PopupMenuKeys, GridNotYetActedOnLeadsEveryOtherKeyToTheGrid) {
+    struct Case {
+        std::string key;
+        int row;  // where the page after the menu shows `text`
+        int column;
+        std::string text;
+        char attribute;
+        bool printed;
+    };
+    const Case cases[] = {
+        {"C", 5, 1, "     The following screen displays a screen 12 planning grid.", '2', false},
+        {"x", 5, 1, "     The following screen displays a screen 12 planning grid.", '2', false},
+        {"p", 5, 1, "     The following screen displays a screen 12 planning grid.", '2', true},
+        {"d", 10, 24, "Enter drive and path:", '1', false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        const scenario::TempDir dir = scenario::make_temp_dir();
+        scenario::Options options;
+        options.cwd = dir.path;
+        const std::string arm_handler = "MDC{ENTER}";
+        const std::string failed_save_at_the_grid = "MG {F4}nowhere\\x.col{ENTER}{SNAP fallback}{SPACE}";
+        const std::string script = to_editor + "{SNAP before}" + arm_handler + failed_save_at_the_grid +
+                                   "{SNAP editor}M" + c.key + "{SNAP next}";
+        const scenario::Run run = scenario::run_script(script, options);
+        ASSERT_EQ(run.exit_status, 0) << dump_events(run);
+        EXPECT_EQ(run.snap("fallback").at(26, 20, 35), "Press spacebar to return to program");
+        const scenario::Snapshot before = run.snap("before");
+        const scenario::Snapshot editor = run.snap("editor");
+        EXPECT_EQ(first_difference(before, editor), "");
+        EXPECT_EQ(editor.palette, before.palette);
+        editor_expect::text_at(run.snap("next"), c.row, c.column, c.text, c.attribute);
+        EXPECT_EQ(run.has_file("print-1.txt"), c.printed);
+    }
+}
+
 // A dialog opened by its function key while the menu waits keeps the menu box as the
 // image it puts back; the menu's own closing then puts that image back too, so the
 // box stays on the screen after the menu has returned to the editor.

@@ -430,23 +430,35 @@ TEST(ScriboraExit, EditorStartKeepsTheSampleMenuOpenForTheNextVisit) {
     EXPECT_EQ(run.snap("restepped").palette[0], 1315840u);  // (0, 20, 20) again
 }
 
-// A dialog taken while the MENU box is shown keeps its own, wider image in the shared
-// buffer, which cannot be put at the box's place: the close is refused with error 5,
-// the box's rectangle is left cleared and nothing outside it is touched.
-TEST(ScriboraExit, SampleMenuCloseAfterADialogIsRefusedInsideThePage) {
+// F5 leaves Scribora with the alternative box shown: the next visit does not draw it
+// again, but it still counts as shown, so A does nothing until S, which puts the saved
+// rectangle back over the same picture; after that A opens it again.
+TEST(ScriboraExit, EditorStartLeavesTheAlternativeBoxCountedAsShown) {
     const scenario::Run run =
-        scenario::run_script(to_scribora + "M{SNAP open}{F4}C{ENTER}{SNAP dialog_done}C{YES}{SNAP closed}");
+        scenario::run_script(to_scribora + "{SNAP before}a{SNAP open}{F5}T{SNAP entry}" +
+                             "A{SNAP a_ignored}S{SNAP closed}A{SNAP reopened}");
     ASSERT_EQ(run.exit_status, 0) << run.error_output;
-    bool refused = false;
-    for (const std::string& event : run.events)
-        if (event == "error 5 Illegal function call box yes") refused = true;
-    EXPECT_TRUE(refused);
+    const scenario::Snapshot before = run.snap("before");
+    const scenario::Snapshot entry = run.snap("entry");
+    expect_same_pixels(entry, before, alt_rect);
+    EXPECT_EQ(run.snap("a_ignored").page, entry.page);
+    EXPECT_EQ(run.snap("closed").page, entry.page);
+    expect_same_pixels(run.snap("reopened"), run.snap("open"), alt_rect);
+}
+
+// A dialog taken while the MENU box is shown uses the dialogs' own buffer: closing the
+// box afterwards still puts back exactly what was under it, with no error.
+TEST(ScriboraExit, SampleMenuCloseAfterADialogRestoresTheBox) {
+    const scenario::Run run = scenario::run_script(to_scribora +
+                                                   "{SNAP before}M{SNAP open}{F4}C{ENTER}{SNAP dialog_done}C{SNAP closed}");
+    ASSERT_EQ(run.exit_status, 0) << run.error_output;
+    for (const std::string& event : run.events) EXPECT_EQ(event.rfind("error", 0), std::string::npos) << event;
+    const scenario::Snapshot before = run.snap("before");
     const scenario::Snapshot closed = run.snap("closed");
-    expect_filled(closed, menu_rect, 0);
+    expect_same_pixels(closed, before, menu_rect);
     const scenario::Snapshot open = run.snap("open");
     expect_same_pixels(closed, open, {577, 16, 639, 192});
     expect_same_pixels(closed, open, {400, 193, 639, 250});
-    for (int row = 20; row <= 23; ++row) text_at(closed, row, 4, row == 21 ? "X" : " ", '3');
 }
 
 }  // namespace

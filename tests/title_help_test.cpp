@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -158,6 +159,37 @@ TEST(TitleHelpPages, EveryPageShowsItsMarkerTextsAndFooter) {
     text_at(pages[4], 22, 36, "most gray", '2');
 
     text_at(pages[5], 7, 3, "No mouse is used with this program.", '2');
+
+    // Every body line, the running prose included, begins at its row's column; every
+    // other row between the marker and the footer stays empty.
+    using Layout = std::vector<std::pair<std::vector<int>, int>>;  // rows, first column
+    const std::vector<Layout> layouts = {
+        {{{3}, 4}, {{7, 9, 10, 12, 13, 14, 15, 17, 19, 21, 23, 24, 25}, 18}},
+        {{{5}, 26}, {{10, 11, 13, 14, 15, 16, 18, 19, 20}, 7}},
+        {{{6, 7, 8, 10, 11, 13, 17, 18, 20, 22, 23}, 7}},
+        {{{2, 3, 5, 6, 8, 11, 14, 15, 16, 18, 20, 22, 24, 25}, 7}, {{13}, 8}},
+        {{{3, 5, 6, 7, 10, 22}, 7}, {{12, 13, 14, 15, 16, 17, 18, 20}, 9}, {{19}, 32}},
+        {{{7, 9, 10, 11, 13, 14, 15, 16, 18, 19}, 3}},
+    };
+    for (size_t page = 0; page < layouts.size(); ++page) {
+        std::map<int, int> first_column;
+        for (const auto& [rows, column] : layouts[page])
+            for (int row : rows) first_column[row] = column;
+        EXPECT_EQ(pages[page].attr_at(1, 1, 67), std::string(67, '.')) << "page " << page + 1;
+        for (int row = 2; row <= 27; ++row) {
+            const std::string attrs = pages[page].attr_at(row, 1, 80);
+            const size_t first = attrs.find_first_not_of('.');
+            const auto expected = first_column.find(row);
+            SCOPED_TRACE("page " + std::to_string(page + 1) + ", row " + std::to_string(row));
+            if (expected == first_column.end()) {
+                EXPECT_EQ(first, std::string::npos);
+                continue;
+            }
+            EXPECT_EQ(first + 1, static_cast<size_t>(expected->second));
+            const char body = page == 1 && row == 5 ? '3' : '2';
+            EXPECT_EQ(attrs.find_first_not_of(std::string(".") + body), std::string::npos);
+        }
+    }
 
     // Pages 1 and 2 set the help palette; pages 3 to 6 keep what they find.
     for (int page : {1, 2}) {

@@ -9,36 +9,9 @@ set -euo pipefail
 tintarium_bin=$1
 script_bin=$2
 
-work=$(mktemp -d)
-started_pids=()
-cleanup() {
-  for pid in "${started_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${started_pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/lib/window_session.sh" "$tintarium_bin"
 
-fail() {
-  echo "FAIL: $*" >&2
-  for log in "$work"/*.log; do [ -s "$log" ] && { echo "--- $log" >&2; cat "$log" >&2; }; done
-  exit 1
-}
-
-# Xvfb picks a free display number itself and writes it to fd 3 once it is ready.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-started_pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
-export SDL_AUDIODRIVER=dummy
-# Under the sanitizers: SDL's session-bus connection leaks a buffer inside libdbus when
-# no session bus can be started, which is none of this program's doing.
-printf 'leak:libdbus-1.so\n' >"$work/lsan.supp"
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp"
-
-# The program changes to its own folder, so it runs from a copy in a folder of its own.
-mkdir -p "$work/app" "$work/elsewhere" "$work/headless"
-cp "$tintarium_bin" "$work/app/tintarium"
+mkdir -p "$work/elsewhere" "$work/headless"
 
 # The headless page of the same state: the title, then the down arrow to help page 1.
 printf '{DOWN}{SNAP help1}' >"$work/help1.keys"

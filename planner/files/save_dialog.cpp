@@ -6,13 +6,12 @@ namespace planner {
 namespace {
 
 // One level field of the write buffer; a level that does not fit 16 bits is an
-// overflow and leaves the field as it was.
+// overflow and leaves the field as it was. Each field is a step of its own, so each
+// overflow is reported on its own.
 void store_level(platform::Runtime& rt, platform::Record& record, size_t offset, float level) {
     const int error = colour_record::write_level(record, offset, level);
-    if (error != 0)
-        rt.raise_error(error);
-    else
-        rt.step();
+    if (error != 0) rt.raise_error(error);
+    rt.step();
 }
 
 }  // namespace

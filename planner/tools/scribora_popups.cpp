@@ -39,20 +39,19 @@ void Planner::sample_text_panel() {
 }
 
 void Planner::open_sample_menu() {
-    rt.graphics_get(menu_left, menu_top, menu_right, menu_bottom, box_save);
+    rt.graphics_get(menu_left, menu_top, menu_right, menu_bottom, sample_menu_save);
     draw_sample_menu(rt);
     sample_menu_open = 1;
 }
 
-// Draws the box again on a new visit; box_save still holds what the first opening saved.
+// Draws the box again on a new visit; sample_menu_save still holds what the first opening saved.
 void Planner::redraw_sample_menu() { draw_sample_menu(rt); }
 
-// The image is put back by exclusive or onto the rectangle cleared to attribute 0. The
-// dialogs share box_save: when one has replaced the image since the box opened, its
-// larger image does not fit here, the put is refused with error 5 and nothing is drawn.
+// The image is put back by exclusive or onto the rectangle cleared to attribute 0. It has
+// a buffer of its own, so a dialog taken while the box is shown does not replace it.
 void Planner::close_sample_menu() {
     rt.draw_line(menu_left, menu_top, menu_right, menu_bottom, 0, platform::Shape::filled_box);
-    rt.graphics_put(menu_left, menu_top, box_save);
+    rt.graphics_put(menu_left, menu_top, sample_menu_save);
 }
 
 // A box in the background colour inside a four-pixel border: text printed on it merges
