@@ -242,7 +242,8 @@ TEST(BoxChooserBackground, HueLineFlashesInFiveFrames) {
 
         // The first look is the frame printed before the first poll.
         ASSERT_EQ(watcher.looks.size(), frames.size());
-        for (size_t i = 0; i < frames.size(); ++i) EXPECT_EQ(watcher.looks[i].shown, frames[i]) << "frame " << i + 1;
+        for (size_t i = 0; i < frames.size(); ++i)
+            EXPECT_EQ(watcher.looks[i].shown, frames[i]) << "frame " << i + 1;
         // Each frame stays one timer step (1/18.2 s is the first step that reaches 0.05 s).
         double previous = watcher.looks[0].reading;
         for (size_t i = 1; i < frames.size(); ++i) {

@@ -623,7 +623,8 @@ TEST(ColourFilesState, DialogsLeaveTheStateTheInterruptedRoutineSees) {
         } else {
             EXPECT_EQ(planner.slot, 20);  // the open ends as the editor's full redisplay
         }
-        const std::vector<int> overflows = dialog == Dialog::save ? std::vector<int>{6, 6} : std::vector<int>{};
+        const std::vector<int> overflows =
+            dialog == Dialog::save ? std::vector<int>{6, 6} : std::vector<int>{};
         EXPECT_EQ(keys.boxed, overflows);
     }
     // The save left both fields at 0, as the write buffer held them.
