@@ -6,22 +6,9 @@ set -euo pipefail
 tintarium_bin=$1
 runs=${2:-3}
 
-work=$(mktemp -d)
-started_pids=()
-cleanup() {
-  for pid in "${started_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${started_pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-started_pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$work/display")"
-export SDL_AUDIODRIVER=dummy
-mkdir -p "$work/app"
-cp "$tintarium_bin" "$work/app/tintarium"
+# A scratch folder, a private X display, no sound and the program in its own folder,
+# as the window tests have them.
+source "$(dirname "$0")/../tests/lib/window_session.sh" "$tintarium_bin"
 ticks_per_second=$(getconf CLK_TCK)
 
 cpu_ticks() {  # utime + stime of a process, in clock ticks

@@ -35,11 +35,7 @@ size_t count_of(const std::vector<std::string>& events, const std::string& event
     return static_cast<size_t>(std::count(events.begin(), events.end(), event));
 }
 
-std::string dump_events(const scenario::Run& run) {
-    std::string text = run.error_output;
-    for (const std::string& event : run.events) text += event + "\n";
-    return text;
-}
+using scenario::dump_events;
 
 // The number legend's attribute digits with box n highlighted in attribute n + 1.
 std::string legend_attributes(int row, int highlighted) {

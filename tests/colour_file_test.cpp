@@ -2,10 +2,6 @@
 // runtime, with real files in a temporary folder.
 
 #include <gtest/gtest.h>
-#include <sys/ioctl.h>
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <unistd.h>
 
 #include <bit>
 #include <cmath>
@@ -23,6 +19,7 @@
 #include "planner/files/colour_record.h"
 #include "planner/planner.h"
 #include "platform/runtime.h"
+#include "tests/read_only_file.h"
 #include "tests/scenario.h"
 
 namespace {
@@ -102,18 +99,9 @@ struct FolderRun {
     }
 };
 
-std::vector<std::string> errors_of(const scenario::Run& run) {
-    std::vector<std::string> errors;
-    for (const std::string& event : run.events)
-        if (event.rfind("error ", 0) == 0) errors.push_back(event);
-    return errors;
-}
-
-std::string dump_events(const scenario::Run& run) {
-    std::string text = run.error_output;
-    for (const std::string& event : run.events) text += event + "\n";
-    return text;
-}
+using scenario::dump_events;
+using scenario::errors_of;
+using scenario::repeat;
 
 // ---- The record layout
 
@@ -356,8 +344,7 @@ TEST(ColourFilesOpen, FailedOpeningAnsweredYesLeavesThePaletteAsItWas) {
     for (int record = 2; record <= 15; ++record) put_record(file, record, 9, 9, 9, 9 * 65536 + 9 * 256 + 9);
     write_bytes(folder.path("nine.col"), file);
 
-    std::string yes_to_all;
-    for (int i = 0; i < 15; ++i) yes_to_all += "{YES}";
+    const std::string yes_to_all = repeat("{YES}", 15);
     // Box 1 is stepped after the good open, so it differs from the read buffer.
     const scenario::Run run = folder.run(to_editor + "{F2}nine.col{ENTER}F1{ENTER}{UP}{SNAP before}" +
                                          "{F2}missing/x.col{ENTER}" + yes_to_all + "{SNAP after}");
@@ -381,8 +368,7 @@ TEST(ColourFilesOpen, FailedOpeningAnsweredYesLeavesThePaletteAsItWas) {
 // palette refuses as error 5 for their own entry, and the file is left as it was.
 TEST(ColourFilesBadInput, AnyFileContentIsDataOrAnError) {
     std::mt19937 random(20240601);
-    std::string yes_to_all;
-    for (int i = 0; i < 14; ++i) yes_to_all += "{YES}";
+    const std::string yes_to_all = repeat("{YES}", 14);
     for (size_t length : {0, 1, 11, 12, 13, 35, 96, 179, 181, 400, 4096}) {
         FolderRun folder;
         Bytes content(length, '\0');
@@ -402,8 +388,7 @@ TEST(ColourFilesBadInput, AnyFileContentIsDataOrAnError) {
 // one of the file errors; nothing else in the folder changes.
 TEST(ColourFilesBadInput, AnyTypedNameSavesToItsOwnFileOrFailsWithAFileError) {
     const std::set<std::string> file_errors = {"52", "53", "68", "70", "75", "76"};
-    std::string yes_to_all;
-    for (int i = 0; i < 16; ++i) yes_to_all += "{YES}";
+    const std::string yes_to_all = repeat("{YES}", 16);
     const std::vector<std::string> names = {".", "..", "sub", "sub/", "sub\\", "nothere/x.col", "nothere\\x.col", "*", "a?b",
                                    "  spaced  ", "x:rel.col", "\xC3\x84.col", std::string(200, 'n'),
                                    "sub/../back.col", "cancel", "C.col", "\"quoted\""};
@@ -436,41 +421,7 @@ TEST(ColourFilesBadInput, AnyTypedNameSavesToItsOwnFileOrFailsWithAFileError) {
 
 // ---- A file that can only be read
 
-// Root writes through permission bits, so the file is made immutable instead, which
-// refuses writing to every user. Returns false where the file system has no such flag.
-bool make_immutable(const fs::path& path, bool immutable) {
-    const int fd = open(path.c_str(), O_RDONLY);
-    if (fd < 0) return false;
-    int flags = 0;
-    bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (done) {
-        flags = immutable ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        done = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    close(fd);
-    return done;
-}
-
-// A file that this process cannot write: permission bits for an ordinary user, the
-// immutable flag for root. Made writable again when the guard goes.
-struct ReadOnlyFile {
-    fs::path path;
-    bool ready = false;
-    bool immutable = false;
-    ReadOnlyFile(const fs::path& where, const Bytes& bytes) : path(where) {
-        write_bytes(path, bytes);
-        if (geteuid() == 0) {
-            immutable = make_immutable(path, true);
-            ready = immutable;
-        } else {
-            fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-            ready = true;
-        }
-    }
-    ~ReadOnlyFile() {
-        if (immutable) make_immutable(path, false);
-    }
-};
+using read_only_file::ReadOnlyFile;
 
 TEST(ColourFilesSave, ReadOnlyFileIsRefusedAtEveryRecordAndLeftUnchanged) {
     FolderRun folder;
@@ -479,8 +430,7 @@ TEST(ColourFilesSave, ReadOnlyFileIsRefusedAtEveryRecordAndLeftUnchanged) {
     const ReadOnlyFile locked(folder.path("locked.col"), content);
     if (!locked.ready) GTEST_SKIP() << "this file system cannot make a file read-only for root";
 
-    std::string yes_to_all;
-    for (int i = 0; i < 14; ++i) yes_to_all += "{YES}";
+    const std::string yes_to_all = repeat("{YES}", 14);
     const scenario::Run run = folder.run(to_editor + "{F4}locked.col{ENTER}" + yes_to_all + "{F4}free.col{ENTER}");
     ASSERT_EQ(run.exit_status, 0) << dump_events(run);
     const std::vector<std::string> errors = errors_of(run);

@@ -22,28 +22,9 @@ constexpr uint32_t editor_background = 2039583 + 1;
 constexpr uint32_t listing_grey = 2039583;
 const std::string closing_prompt = "Press spacebar to return to program";
 
-std::string dump_events(const scenario::Run& run) {
-    std::string text = run.error_output;
-    for (const std::string& event : run.events) text += event + "\n";
-    return text;
-}
-
-std::vector<std::string> errors_of(const scenario::Run& run) {
-    std::vector<std::string> errors;
-    for (const std::string& event : run.events)
-        if (event.rfind("error ", 0) == 0) errors.push_back(event);
-    return errors;
-}
-
-std::string first_difference(const scenario::Snapshot& a, const scenario::Snapshot& b) {
-    if (a.page.size() != 640u * 480 || b.page.size() != 640u * 480) return "a page is missing";
-    for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x)
-            if (a.pixel(x, y) != b.pixel(x, y))
-                return "pixel (" + std::to_string(x) + ", " + std::to_string(y) +
-                       "): " + std::to_string(a.pixel(x, y)) + " then " + std::to_string(b.pixel(x, y));
-    return "";
-}
+using scenario::dump_events;
+using scenario::errors_of;
+using scenario::first_difference;
 
 // A folder with two colour files, a text file and a sub-folder holding one more file.
 struct Fixture {

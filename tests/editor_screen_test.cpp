@@ -13,11 +13,7 @@ namespace {
 
 using editor_expect::text_at;
 
-std::string repeat(const std::string& key, int times) {
-    std::string keys;
-    for (int i = 0; i < times; ++i) keys += key;
-    return keys;
-}
+using scenario::repeat;
 
 // Title, any key, then S on help page 1: the editor's first screen.
 const std::string to_editor = "xS";

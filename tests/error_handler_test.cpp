@@ -2,11 +2,7 @@
 // whatever runs for the closing prompt and the editor. Run in-process against a small
 // front end, and through the real planner on the headless runtime.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 #include <deque>
 #include <filesystem>
@@ -18,6 +14,7 @@
 #include "planner/planner.h"
 #include "platform/runtime.h"
 #include "platform/text_readback.h"
+#include "tests/read_only_file.h"
 #include "tests/scenario.h"
 
 namespace {
@@ -69,28 +66,9 @@ int attribute_at(const platform::Runtime& runtime, int row, int column) {
     return text[static_cast<size_t>(row - 1)][static_cast<size_t>(column - 1)].attribute;
 }
 
-std::string dump_events(const scenario::Run& run) {
-    std::string text = run.error_output;
-    for (const std::string& event : run.events) text += event + "\n";
-    return text;
-}
-
-std::vector<std::string> errors_of(const scenario::Run& run) {
-    std::vector<std::string> errors;
-    for (const std::string& event : run.events)
-        if (event.rfind("error ", 0) == 0) errors.push_back(event);
-    return errors;
-}
-
-std::string first_difference(const scenario::Snapshot& a, const scenario::Snapshot& b) {
-    if (a.page.size() != 640u * 480 || b.page.size() != 640u * 480) return "a page is missing";
-    for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x)
-            if (a.pixel(x, y) != b.pixel(x, y))
-                return "pixel (" + std::to_string(x) + ", " + std::to_string(y) +
-                       "): " + std::to_string(a.pixel(x, y)) + " then " + std::to_string(b.pixel(x, y));
-    return "";
-}
+using scenario::dump_events;
+using scenario::errors_of;
+using scenario::first_difference;
 
 std::string read_bytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -244,8 +222,7 @@ TEST(ErrorHandlerFallback, HandlerStaysOffUntilTheNextDirectoryView) {
     const scenario::TempDir dir = scenario::make_temp_dir();
     scenario::Options options;
     options.cwd = dir.path;
-    std::string answers;
-    for (int i = 0; i < 15; ++i) answers += "{YES}";
+    const std::string answers = scenario::repeat("{YES}", 15);
     const scenario::Run run = scenario::run_script(
         to_editor + arm_handler + "{F4}nowhere\\x.col{ENTER}{SPACE}" + "{F4}nowhere\\y.col{ENTER}" + answers +
             arm_handler + "{F4}nowhere\\z.col{ENTER}{SNAP fallback}{SPACE}",
@@ -261,45 +238,13 @@ TEST(ErrorHandlerFallback, HandlerStaysOffUntilTheNextDirectoryView) {
     EXPECT_EQ(run.snap("fallback").at(26, 20, closing_prompt.size()), closing_prompt);
 }
 
-// A file that no process may write: the immutable flag, which holds for root as well.
-// Returns false where the file system has no such flag.
-bool set_immutable(const fs::path& path, bool immutable) {
-    const int fd = open(path.c_str(), O_RDONLY);
-    if (fd < 0) return false;
-    int flags = 0;
-    bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (done) {
-        flags = immutable ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        done = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    close(fd);
-    return done;
-}
-
-struct LockedFile {
-    fs::path path;
-    bool locked = false;
-    LockedFile(const fs::path& where, const std::string& bytes) : path(where) {
-        std::ofstream(path, std::ios::binary) << bytes;
-        if (geteuid() == 0) {
-            locked = set_immutable(path, true);
-        } else {
-            fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-            locked = true;
-        }
-    }
-    ~LockedFile() {
-        if (geteuid() == 0) set_immutable(path, false);
-    }
-};
-
 // The fallback abandons a save whose file 1 is open but refuses every record; file 1
 // is closed on the way, so the next save opens its own file instead of failing with
 // error 55 for the rest of the run.
 TEST(ErrorHandlerFallback, AbandonedSaveLeavesNoFileOpen) {
     const scenario::TempDir dir = scenario::make_temp_dir();
-    const LockedFile locked(fs::path(dir.path) / "locked.col", std::string(24, '\x11'));
-    if (!locked.locked) GTEST_SKIP() << "this file system cannot make a file read-only";
+    const read_only_file::ReadOnlyFile locked(fs::path(dir.path) / "locked.col", std::string(24, '\x11'));
+    if (!locked.ready) GTEST_SKIP() << "this file system cannot make a file read-only";
     scenario::Options options;
     options.cwd = dir.path;
     const scenario::Run run = scenario::run_script(

@@ -15,11 +15,8 @@ namespace {
 // Any key ends the title's key wait; S on help page 1 starts the editor.
 const std::string to_editor = "xS";
 
-std::string dump_events(const scenario::Run& run) {
-    std::string text = run.error_output;
-    for (const std::string& event : run.events) text += event + "\n";
-    return text;
-}
+using scenario::dump_events;
+using scenario::first_difference;
 
 // The events of a run that are neither printed pages nor its end.
 std::vector<std::string> other_events(const scenario::Run& run) {
@@ -35,17 +32,6 @@ std::vector<std::string> lines_of(const std::string& text) {
     std::string line;
     while (std::getline(in, line)) lines.push_back(line);
     return lines;
-}
-
-// Where the pixels of two snapshots first differ, or "" when they are the same.
-std::string first_difference(const scenario::Snapshot& a, const scenario::Snapshot& b) {
-    if (a.page.size() != 640u * 480 || b.page.size() != 640u * 480) return "a page is missing";
-    for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x)
-            if (a.pixel(x, y) != b.pixel(x, y))
-                return "pixel (" + std::to_string(x) + ", " + std::to_string(y) +
-                       "): " + std::to_string(a.pixel(x, y)) + " then " + std::to_string(b.pixel(x, y));
-    return "";
 }
 
 struct MenuText {

@@ -195,4 +195,33 @@ Run run_script(const std::string& script, const Options& options) {
     return run;
 }
 
+std::string dump_events(const Run& run) {
+    std::string text = run.error_output;
+    for (const std::string& event : run.events) text += event + "\n";
+    return text;
+}
+
+std::vector<std::string> errors_of(const Run& run) {
+    std::vector<std::string> errors;
+    for (const std::string& event : run.events)
+        if (event.rfind("error ", 0) == 0) errors.push_back(event);
+    return errors;
+}
+
+std::string first_difference(const Snapshot& a, const Snapshot& b) {
+    if (a.page.size() != 640u * 480 || b.page.size() != 640u * 480) return "a page is missing";
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + "): " +
+                       std::to_string(a.pixel(x, y)) + " then " + std::to_string(b.pixel(x, y));
+    return "";
+}
+
+std::string repeat(const std::string& keys, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += keys;
+    return text;
+}
+
 }  // namespace scenario

@@ -61,4 +61,19 @@ struct TempDir {
 };
 TempDir make_temp_dir();
 
+// ---- Helpers of the scenario tests
+
+// The runner's error output and every event of a run, one a line: the message of a
+// failed check.
+std::string dump_events(const Run& run);
+
+// The events of a run that report an error ("error N message ...").
+std::vector<std::string> errors_of(const Run& run);
+
+// Where the pixels of two snapshots first differ, or "" when they are the same.
+std::string first_difference(const Snapshot& a, const Snapshot& b);
+
+// A key (or keys) of a script pressed the given number of times.
+std::string repeat(const std::string& keys, int times);
+
 }  // namespace scenario

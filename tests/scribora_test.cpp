@@ -18,11 +18,7 @@ namespace {
 
 using editor_expect::text_at;
 
-std::string repeat(const std::string& key, int times) {
-    std::string keys;
-    for (int i = 0; i < times; ++i) keys += key;
-    return keys;
-}
+using scenario::repeat;
 
 // Title, any key, S on help page 1, then T at the editor's first poll.
 const std::string to_scribora = "xST";

@@ -1,5 +1,6 @@
 #include <string>
 
+#include "planner/key_input.h"
 #include "planner/planner.h"
 
 namespace planner {
@@ -8,12 +9,9 @@ namespace planner {
 // are compared exactly, so each command names both cases. Every key that does not
 // leave the chain for a tool or a level step ends by redrawing the prompts.
 void Planner::editor_key_loop() {
-    const std::string left = rt.concat_strings(rt.chr_string(0), "K");
-    const std::string right = rt.concat_strings(rt.chr_string(0), "M");
-    const std::string down = rt.concat_strings(rt.chr_string(0), "P");
-    const std::string up = rt.concat_strings(rt.chr_string(0), "H");
+    const auto [left, right, down, up] = arrow_keys(rt);
     auto key_is = [this](std::string_view a, std::string_view b = {}) {
-        return rt.strings_equal(key_in, a) || (!b.empty() && rt.strings_equal(key_in, b));
+        return key_matches(rt, key_in, a, b);
     };
 
     for (;;) {

@@ -1,10 +1,9 @@
+#include "planner/editor/level_step.h"
+
 #include "planner/planner.h"
 
 namespace planner {
 
-namespace {
-
-// The level of the selected channel, tested blue first; none for a channel outside 1..3.
 float* selected_level(State& state) {
     if (state.channel == 3) return &state.blue_level[state.slot];
     if (state.channel == 2) return &state.green_level[state.slot];
@@ -12,23 +11,27 @@ float* selected_level(State& state) {
     return nullptr;
 }
 
-}  // namespace
-
-// Each step clamps its own side only, so a level outside 0..63 that a colour file
-// brought in is not pulled back by the other arrow.
-void Planner::level_step_down() {
-    if (float* level = selected_level(*this)) {
+void step_level_down(State& state) {
+    if (float* level = selected_level(state)) {
         *level = *level - 1;
         if (*level < 0) *level = 0;
     }
+}
+
+void step_level_up(State& state) {
+    if (float* level = selected_level(state)) {
+        *level = *level + 1;
+        if (*level > 63) *level = 63;
+    }
+}
+
+void Planner::level_step_down() {
+    step_level_down(*this);
     show_slot();
 }
 
 void Planner::level_step_up() {
-    if (float* level = selected_level(*this)) {
-        *level = *level + 1;
-        if (*level > 63) *level = 63;
-    }
+    step_level_up(*this);
     show_slot();
 }
 

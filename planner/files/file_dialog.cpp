@@ -1,21 +1,13 @@
 #include "planner/files/file_dialog.h"
 
+#include "planner/saved_box.h"
 #include "planner/screen_text.h"
 
 namespace planner {
 
-namespace {
-
-// The dialog rectangle, corners included: 307 by 139 pixels in the middle of the screen.
-constexpr double left_px = 167;
-constexpr double top_px = 126;
-constexpr double right_px = 473;
-constexpr double bottom_px = 264;
-
-}  // namespace
-
 void ask_file_name(Planner& planner, std::initializer_list<DialogText> texts) {
     platform::Runtime& rt = planner.rt;
+    const auto [left_px, top_px, right_px, bottom_px] = middle_box;
     rt.graphics_get(left_px, top_px, right_px, bottom_px, planner.box_save);
     rt.draw_line(left_px, top_px, right_px, bottom_px, 0, platform::Shape::filled_box);
     rt.set_color(1);
@@ -26,9 +18,7 @@ void ask_file_name(Planner& planner, std::initializer_list<DialogText> texts) {
     for (const DialogText& text : texts) print_at(rt, text.row, text.column, {text.text});
     rt.locate_cursor(12, 27);
     planner.file_name = rt.input_statement();
-    // The saved image goes back by exclusive or, so the rectangle is cleared first.
-    rt.draw_line(left_px, top_px, right_px, bottom_px, 0, platform::Shape::filled_box);
-    rt.graphics_put(left_px, top_px, planner.box_save);
+    close_saved_box(rt, middle_box, planner.box_save);
 }
 
 bool file_name_cancels(Planner& planner) {

@@ -1,15 +1,10 @@
+#include "planner/saved_box.h"
 #include "planner/planner.h"
 #include "planner/screen_text.h"
 
 namespace planner {
 
 namespace {
-
-// The directory prompt stands where the menu box stood, corners included.
-constexpr double prompt_left_px = 167;
-constexpr double prompt_top_px = 126;
-constexpr double prompt_right_px = 473;
-constexpr double prompt_bottom_px = 264;
 
 // Grey 31, 31, 31: the listing's background until the editor restores its own.
 constexpr double listing_background = 2039583;
@@ -21,11 +16,8 @@ constexpr double listing_background = 2039583;
 // errors, so a path that matches nothing is reported on the screen.
 void Planner::directory_view() {
     rt.set_palette_entry(0, listing_background);
-    rt.graphics_get(prompt_left_px, prompt_top_px, prompt_right_px, prompt_bottom_px, box_save);
-    rt.draw_line(prompt_left_px, prompt_top_px, prompt_right_px, prompt_bottom_px, 0,
-                 platform::Shape::filled_box);
-    rt.draw_line(prompt_left_px, prompt_top_px, prompt_right_px, prompt_bottom_px, 1, platform::Shape::box);
-    rt.set_color(1);
+    // The directory prompt stands where the menu box stood.
+    open_framed_box(rt, middle_box, box_save);
     print_at(rt, 10, 24, {"Enter drive and path:"});
     print_at(rt, 12, 27, {"example -  c:\\colors\\blues\\"});
     print_at(rt, 16, 24, {"(Press C (& enter) to cancel)"});
@@ -34,10 +26,7 @@ void Planner::directory_view() {
 
     rt.locate_cursor(14, 24);
     directory_path = rt.input_statement();
-    // The saved image goes back by exclusive or, so the rectangle is cleared first.
-    rt.draw_line(prompt_left_px, prompt_top_px, prompt_right_px, prompt_bottom_px, 0,
-                 platform::Shape::filled_box);
-    rt.graphics_put(prompt_left_px, prompt_top_px, box_save);
+    close_saved_box(rt, middle_box, box_save);
 
     const bool cancelled = rt.strings_equal(directory_path, "C") || rt.strings_equal(directory_path, "c") ||
                            rt.strings_equal(directory_path, "");

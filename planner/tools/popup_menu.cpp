@@ -1,18 +1,12 @@
 #include <string_view>
 
+#include "planner/saved_box.h"
 #include "planner/planner.h"
 #include "planner/screen_text.h"
 
 namespace planner {
 
 namespace {
-
-// The menu box: the same rectangle as the file dialogs and the directory prompt,
-// corners included.
-constexpr double box_left_px = 167;
-constexpr double box_top_px = 126;
-constexpr double box_right_px = 473;
-constexpr double box_bottom_px = 264;
 
 struct MenuEntry {
     double row;
@@ -31,21 +25,13 @@ constexpr MenuEntry menu_entries[] = {
 
 void open_menu_box(Planner& planner) {
     platform::Runtime& rt = planner.rt;
-    rt.graphics_get(box_left_px, box_top_px, box_right_px, box_bottom_px, planner.box_save);
-    rt.draw_line(box_left_px, box_top_px, box_right_px, box_bottom_px, 0, platform::Shape::filled_box);
-    rt.draw_line(box_left_px, box_top_px, box_right_px, box_bottom_px, 1, platform::Shape::box);
-    rt.set_color(1);
+    open_framed_box(rt, middle_box, planner.box_save);
     for (const MenuEntry& entry : menu_entries) print_at(rt, entry.row, entry_column, {entry.text});
 }
 
-// The saved image goes back by exclusive or, so the rectangle is cleared first. Whatever
-// box_save holds now is what comes back: a file dialog opened meanwhile left the menu
-// box itself there.
-void close_menu_box(Planner& planner) {
-    platform::Runtime& rt = planner.rt;
-    rt.draw_line(box_left_px, box_top_px, box_right_px, box_bottom_px, 0, platform::Shape::filled_box);
-    rt.graphics_put(box_left_px, box_top_px, planner.box_save);
-}
+// Whatever box_save holds now is what comes back: a file dialog opened meanwhile left
+// the menu box itself there.
+void close_menu_box(Planner& planner) { close_saved_box(planner.rt, middle_box, planner.box_save); }
 
 // Everything of the menu up to its common end. Returning from here is going to
 // menu_exit: either directly, or when the tool that the menu went to has gone there.

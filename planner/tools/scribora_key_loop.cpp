@@ -3,6 +3,8 @@
 
 #include "planner/data/scribora_defaults.h"
 #include "planner/editor/background_contrast.h"
+#include "planner/editor/level_step.h"
+#include "planner/key_input.h"
 #include "planner/planner.h"
 #include "planner/screen_text.h"
 
@@ -22,27 +24,15 @@ constexpr std::array<ItemFlags, 4> item_flags = {{
     {&State::item_menu_items_customised, &State::item_menu_items_defaulted},
 }};
 
-// The level of the selected channel at the slot, tested blue first; none for a channel
-// outside 1..3.
-float* selected_level(State& state) {
-    if (state.channel == 3) return &state.blue_level[state.slot];
-    if (state.channel == 2) return &state.green_level[state.slot];
-    if (state.channel == 1) return &state.red_level[state.slot];
-    return nullptr;
-}
-
 }  // namespace
 
 // Polls without waiting and runs each key through Scribora's chain. A key that selects
 // or steps an item, and any key without a command once an item is selected, ends by
 // showing the marker and the channel legend again.
 void Planner::scribora_key_loop() {
-    const std::string left = rt.concat_strings(rt.chr_string(0), "K");
-    const std::string right = rt.concat_strings(rt.chr_string(0), "M");
-    const std::string down = rt.concat_strings(rt.chr_string(0), "P");
-    const std::string up = rt.concat_strings(rt.chr_string(0), "H");
+    const auto [left, right, down, up] = arrow_keys(rt);
     auto key_is = [this](std::string_view a, std::string_view b = {}) {
-        return rt.strings_equal(key_in, a) || (!b.empty() && rt.strings_equal(key_in, b));
+        return key_matches(rt, key_in, a, b);
     };
 
     for (;;) {
@@ -121,18 +111,12 @@ void Planner::scribora_key_loop() {
 
 // The level steps clamp their own side only, as the editor's do.
 void Planner::item_step_down() {
-    if (float* level = selected_level(*this)) {
-        *level = *level - 1;
-        if (*level < 0) *level = 0;
-    }
+    step_level_down(*this);
     apply_item_colour();
 }
 
 void Planner::item_step_up() {
-    if (float* level = selected_level(*this)) {
-        *level = *level + 1;
-        if (*level > 63) *level = 63;
-    }
+    step_level_up(*this);
     apply_item_colour();
 }
 

@@ -1,5 +1,6 @@
 #include "planner/data/scribora_samples.h"
 #include "planner/planner.h"
+#include "planner/saved_box.h"
 #include "planner/screen_text.h"
 
 namespace planner {
@@ -11,6 +12,8 @@ namespace {
 // it is shown, so closing a box puts back exactly what it covered.
 constexpr double menu_left = 432, menu_top = 16, menu_right = 576, menu_bottom = 192;
 constexpr double alt_left = 367, alt_top = 328, alt_right = 576, alt_bottom = 436;
+constexpr BoxRect menu_box{menu_left, menu_top, menu_right, menu_bottom};
+constexpr BoxRect alt_box{alt_left, alt_top, alt_right, alt_bottom};
 
 // Every printed cell takes attribute 0 around its glyph, so each line of the menu box
 // stands in a strip of the background colour on the menu box colour.
@@ -49,10 +52,7 @@ void Planner::redraw_sample_menu() { draw_sample_menu(rt); }
 
 // The image is put back by exclusive or onto the rectangle cleared to attribute 0. It has
 // a buffer of its own, so a dialog taken while the box is shown does not replace it.
-void Planner::close_sample_menu() {
-    rt.draw_line(menu_left, menu_top, menu_right, menu_bottom, 0, platform::Shape::filled_box);
-    rt.graphics_put(menu_left, menu_top, sample_menu_save);
-}
+void Planner::close_sample_menu() { close_saved_box(rt, menu_box, sample_menu_save); }
 
 // A box in the background colour inside a four-pixel border: text printed on it merges
 // with the box, unlike on the sample MENU box.
@@ -70,8 +70,7 @@ void Planner::open_alt_box() {
 }
 
 void Planner::close_alt_box() {
-    rt.draw_line(alt_left, alt_top, alt_right, alt_bottom, 0, platform::Shape::filled_box);
-    rt.graphics_put(alt_left, alt_top, alt_box_save);
+    close_saved_box(rt, alt_box, alt_box_save);
     alt_box_open = 0;
 }
 
