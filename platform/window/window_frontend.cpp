@@ -144,12 +144,15 @@ WindowFrontend::WindowFrontend() : shared_(std::make_unique<Shared>()) {}
 WindowFrontend::~WindowFrontend() = default;
 
 void WindowFrontend::planner_finished() {
+    // The wake-up goes out before the main thread can see the planner done: on X11 it
+    // is an event sent to the window over a second connection, and one still on its way
+    // when the main thread destroys the window would end the program with an X error.
+    shared_->wake_main_thread();
     {
         std::lock_guard lock(shared_->done_mutex);
         shared_->planner_done = true;
     }
     shared_->done_changed.notify_all();
-    shared_->wake_main_thread();
 }
 
 bool WindowFrontend::wait_planner_finished(std::chrono::milliseconds limit) {
