@@ -18,37 +18,8 @@ printf '{DOWN}{SNAP help1}' >"$work/help1.keys"
 "$script_bin" --out "$work/headless" "$work/help1.keys" >"$work/script.log" 2>&1 || fail "tintarium-script failed"
 [ -f "$work/headless/help1.png" ] || fail "no headless snapshot"
 
-start_program() {
-  (cd "$work/elsewhere" && exec "$work/app/tintarium") >"$work/$1.log" 2>&1 &
-  program_pid=$!
-  started_pids+=("$program_pid")
-  window=$(timeout 20 xdotool search --sync --name '^Tintarium$' | head -n1) || fail "no window titled Tintarium"
-  [ -n "$window" ] || fail "no window titled Tintarium"
-}
-
-# Waits up to 10 s for the program to end; its exit status is in $exit_status.
-wait_for_exit() {
-  for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$program_pid" 2>/dev/null && fail "$1: the program did not end"
-  exit_status=0
-  wait "$program_pid" || exit_status=$?
-}
-
-# Compares the window with the headless page scaled by the window's whole scale; the
-# page stands centred in the window.
-window_matches() {
-  import -window "$window" png:"$work/shot.png" 2>/dev/null || return 1
-  local size width height scale
-  size=$(identify -format '%w %h' "$work/shot.png") || return 1
-  read -r width height <<<"$size"
-  scale=$(( width / 640 < height / 480 ? width / 640 : height / 480 ))
-  [ "$scale" -ge 1 ] || return 1
-  convert "$work/shot.png" -alpha off -crop "$((640 * scale))x$((480 * scale))+$(( (width - 640 * scale) / 2 ))+$(( (height - 480 * scale) / 2 ))" +repage "$work/shot_page.png"
-  convert "$work/headless/help1.png" -alpha off -scale "$((100 * scale))%" "$work/expected.png"
-  local differing
-  differing=$(compare -metric AE "$work/shot_page.png" "$work/expected.png" null: 2>&1) || true
-  echo "window scale $scale, differing pixels: $differing" >"$work/compare.log"
-  [ "$differing" = "0" ]
+start_program() {  # LOG_NAME
+  start_program_in "$work/elsewhere" "$work/$1.log"
 }
 
 # ---- A key reaches the planner and the window shows its page.
@@ -56,12 +27,7 @@ start_program run
 sleep 3.5  # the title fades in
 xdotool windowfocus --sync "$window"
 xdotool key Down
-matched=no
-for _ in $(seq 20); do
-  if window_matches; then matched=yes; break; fi
-  sleep 0.5
-done
-[ "$matched" = yes ] || fail "the window does not show help page 1 as the headless page does ($(cat "$work/compare.log"))"
+expect_window_shows "$work/headless/help1.png" "help page 1"
 
 # ---- F1 shows the end prompt; any key then ends the program.
 xdotool key F1

@@ -33,3 +33,46 @@ export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp
 
 mkdir -p "$work/app"
 cp "$1" "$work/app/tintarium"
+
+# Starts the program from FOLDER with its output in LOG and finds its window.
+# Sets program_pid and window.
+start_program_in() {  # FOLDER LOG
+  (cd "$1" && exec "$work/app/tintarium") >"$2" 2>&1 &
+  program_pid=$!
+  started_pids+=("$program_pid")
+  window=$(timeout 20 xdotool search --sync --name '^Tintarium$' | head -n1) || fail "no window titled Tintarium"
+  [ -n "$window" ] || fail "no window titled Tintarium"
+}
+
+# Waits up to 10 s for the program to end; its exit status is in $exit_status.
+wait_for_exit() {  # WHAT
+  for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$program_pid" 2>/dev/null && fail "$1: the program did not end"
+  exit_status=0
+  wait "$program_pid" || exit_status=$?
+}
+
+# Compares the window with a headless page scaled by the window's whole scale; the
+# page stands centred in the window.
+window_matches() {  # EXPECTED_PNG
+  import -window "$window" png:"$work/shot.png" 2>/dev/null || return 1
+  local size width height scale differing
+  size=$(identify -format '%w %h' "$work/shot.png") || return 1
+  read -r width height <<<"$size"
+  scale=$(( width / 640 < height / 480 ? width / 640 : height / 480 ))
+  [ "$scale" -ge 1 ] || return 1
+  convert "$work/shot.png" -alpha off -crop "$((640 * scale))x$((480 * scale))+$(( (width - 640 * scale) / 2 ))+$(( (height - 480 * scale) / 2 ))" +repage "$work/shot_page.png"
+  convert "$1" -alpha off -scale "$((100 * scale))%" "$work/expected.png"
+  differing=$(compare -metric AE "$work/shot_page.png" "$work/expected.png" null: 2>&1) || true
+  echo "window scale $scale, differing pixels: $differing" >"$work/compare.log"
+  [ "$differing" = "0" ]
+}
+
+# Fails unless the window comes to show the headless page within 10 s.
+expect_window_shows() {  # EXPECTED_PNG WHAT
+  for _ in $(seq 20); do
+    window_matches "$1" && return 0
+    sleep 0.5
+  done
+  fail "the window does not show $2 as the headless page does ($(cat "$work/compare.log"))"
+}
