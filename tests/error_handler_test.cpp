@@ -206,10 +206,10 @@ TEST(ErrorHandlerFallback, FunctionKeyPressedDuringTheFallbackRunsAfterTheRebuil
     const scenario::TempDir dir = scenario::make_temp_dir();
     scenario::Options options;
     options.cwd = dir.path;
-    const scenario::Run run = scenario::run_script(
-        to_editor + "{SNAP before}" + arm_handler + "{F4}nowhere\\x.col{ENTER}{F4}{SNAP prompt}{SPACE}" +
-            "{SNAP dialog}late.col{ENTER}{SNAP after}",
-        options);
+    const scenario::Run run = scenario::run_script(to_editor + "{SNAP before}" + arm_handler +
+                                                       "{F4}nowhere\\x.col{ENTER}{F4}{SNAP prompt}{SPACE}" +
+                                                       "{SNAP dialog}late.col{ENTER}{SNAP after}",
+                                                   options);
     ASSERT_EQ(run.exit_status, 0) << dump_events(run);
     EXPECT_EQ(run.snap("prompt").at(26, 20, closing_prompt.size()), closing_prompt);
 

@@ -121,10 +121,9 @@ TEST_F(DevicesFileFolder, OpenErrorsFromRealCauses) {
 TEST_F(DevicesFileFolder, KernelFileSystemFilesAreDevices) {
     ASSERT_EQ(symlink("/proc/self/status", (dir + "/status.col").c_str()), 0);
     ASSERT_EQ(symlink("/proc/self", (dir + "/self").c_str()), 0);
-    std::vector<std::string> names = {
-        "/proc/self/mem", "/proc/self/status", "c:\\PROC\\Self\\Mem", dir + "/status.col",
-        dir + "/self/environ", "/proc/tintarium-new.col",  // a new name in a kernel folder
-    };
+    // The last is a new name in a kernel folder.
+    std::vector<std::string> names = {"/proc/self/mem",    "/proc/self/status",   "c:\\PROC\\Self\\Mem",
+                                      dir + "/status.col", dir + "/self/environ", "/proc/tintarium-new.col"};
     if (fs::exists("/sys/kernel/uevent_seqnum")) {
         names.push_back("/sys/kernel/uevent_seqnum");
         names.push_back("/sys/kernel/tintarium-new.col");
@@ -318,7 +317,8 @@ TEST_F(DevicesFileFolder, TypedNamesFindTheirFiles) {
     ASSERT_EQ(file.get(2, record), 0);
     EXPECT_EQ(record[0], 13) << "the Latin-1 file's record";
     file.close();
-    EXPECT_EQ(entries(), (std::set<std::string>{"blues.003", "Colour Files", "caf\xe9.col", "caf\xc3\xa9.col"}));
+    EXPECT_EQ(entries(),
+              (std::set<std::string>{"blues.003", "Colour Files", "caf\xe9.col", "caf\xc3\xa9.col"}));
 }
 
 // A write that the file-size limit stops part-way is undone, so every record is wholly
@@ -396,12 +396,14 @@ TEST_F(DevicesFileFolder, RecordStoppedByAFullFileSystemIsUndone) {
         RecordFile file;
         if (file.open(mount_point + "/full.col") != 0) _exit(setup_failed);
         if (file.put(2, record_of(0xEE)) != 0) _exit(wrong_result);
-        if (file.put(crossing, record_of(0xEE)) != platform::error::path_file_access_error) _exit(wrong_result);
+        if (file.put(crossing, record_of(0xEE)) != platform::error::path_file_access_error)
+            _exit(wrong_result);
         file.close();
         std::vector<uint8_t> expected = content;
         std::fill(expected.begin() + 12, expected.begin() + 24, 0xEE);
         std::ifstream in(mount_point + "/full.col", std::ios::binary);
-        const std::vector<uint8_t> after{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const std::vector<uint8_t> after{std::istreambuf_iterator<char>(in),
+                                         std::istreambuf_iterator<char>()};
         if (after != expected) _exit(changed);
         _exit(0);
     }

@@ -164,7 +164,8 @@ Run run_script(const std::string& script, const Options& options) {
     const bool limited = options.file_size_limit > 0 && getrlimit(RLIMIT_FSIZE, &own_limit) == 0;
     if (limited) {
         rlimit child_limit = own_limit;
-        child_limit.rlim_cur = std::min<rlim_t>(static_cast<rlim_t>(options.file_size_limit), own_limit.rlim_max);
+        child_limit.rlim_cur =
+            std::min<rlim_t>(static_cast<rlim_t>(options.file_size_limit), own_limit.rlim_max);
         setrlimit(RLIMIT_FSIZE, &child_limit);
     }
     pid_t child = 0;
