@@ -52,17 +52,24 @@ wait_for_exit() {  # WHAT
   wait "$program_pid" || exit_status=$?
 }
 
-# Compares the window with a headless page scaled by the window's whole scale; the
-# page stands centred in the window.
-window_matches() {  # EXPECTED_PNG
+# Takes a screenshot of the window and cuts out the page, which stands centred in the
+# window at its whole scale, and scales a headless page to match.
+# Sets scale, window_width, window_height; writes shot_page.png and expected.png.
+capture_page() {  # EXPECTED_PNG
   import -window "$window" png:"$work/shot.png" 2>/dev/null || return 1
-  local size width height scale differing
+  local size
   size=$(identify -format '%w %h' "$work/shot.png") || return 1
-  read -r width height <<<"$size"
-  scale=$(( width / 640 < height / 480 ? width / 640 : height / 480 ))
+  read -r window_width window_height <<<"$size"
+  scale=$(( window_width / 640 < window_height / 480 ? window_width / 640 : window_height / 480 ))
   [ "$scale" -ge 1 ] || return 1
-  convert "$work/shot.png" -alpha off -crop "$((640 * scale))x$((480 * scale))+$(( (width - 640 * scale) / 2 ))+$(( (height - 480 * scale) / 2 ))" +repage "$work/shot_page.png"
+  convert "$work/shot.png" -alpha off -crop "$((640 * scale))x$((480 * scale))+$(( (window_width - 640 * scale) / 2 ))+$(( (window_height - 480 * scale) / 2 ))" +repage "$work/shot_page.png"
   convert "$1" -alpha off -scale "$((100 * scale))%" "$work/expected.png"
+}
+
+# Compares the window with a headless page scaled by the window's whole scale.
+window_matches() {  # EXPECTED_PNG
+  capture_page "$1" || return 1
+  local differing
   differing=$(compare -metric AE "$work/shot_page.png" "$work/expected.png" null: 2>&1) || true
   echo "window scale $scale, differing pixels: $differing" >"$work/compare.log"
   [ "$differing" = "0" ]
