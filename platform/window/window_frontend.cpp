@@ -18,6 +18,7 @@
 #include "platform/errors.h"
 #include "platform/runtime.h"
 #include "platform/window/beeper.h"
+#include "platform/window/display_check.h"
 #include "platform/window/error_box.h"
 #include "platform/window/key_map.h"
 #include "platform/window/page_window.h"
@@ -78,7 +79,7 @@ struct WindowFrontend::Shared {
     std::atomic<bool> page_dirty{false};
     std::atomic<bool> closing{false};
 
-    Beeper beeper;
+    Beeper beeper{[this] { wake_main_thread(); }};
     CupsPrinter printer;
 
     void wake_main_thread() {
@@ -207,10 +208,16 @@ bool WindowFrontend::run(Runtime& runtime) {
     struct SdlQuit {
         ~SdlQuit() { SDL_Quit(); }
     } sdl_quit;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (const auto cause = no_display_cause(driver != nullptr ? driver : "", SDL_getenv("SDL_VIDEODRIVER"),
+                                            SDL_getenv("DISPLAY"), SDL_getenv("WAYLAND_DISPLAY"))) {
+        std::fprintf(stderr, "tintarium: no display to open a window on (%s)\n", cause->c_str());
+        shared.refuse_boxes();
+        return false;
+    }
     // X11 shows a window surface through shared memory; left to itself SDL would back
     // it with an OpenGL texture, which loads a graphics driver for a 640 x 480 page
     // (a second of start-up and 100 MB under a software renderer).
-    const char* driver = SDL_GetCurrentVideoDriver();
     if (driver != nullptr && std::string_view(driver) == "x11") {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
