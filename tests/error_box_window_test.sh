@@ -25,14 +25,6 @@ printf '{F4}no-such-folder/colours.pal{ENTER}%s' "$(printf '{YES}%.0s' $(seq 20)
 box_count=$(grep -c ' box yes$' "$work/headless/events.log")
 [ "$box_count" = 15 ] || fail "the headless save brought $box_count boxes, not 15"
 
-failing_save() {
-  xdotool windowfocus --sync "$window"
-  xdotool key F4
-  sleep 0.5
-  xdotool type --delay 20 'no-such-folder/colours.pal'
-  xdotool key Return
-}
-
 # The area in which the window differs from the headless page, in page pixels
 # (box_x, box_y, box_width, box_height); false when it differs nowhere.
 find_box() {  # EXPECTED_PNG

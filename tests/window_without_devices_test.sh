@@ -34,8 +34,11 @@ for case in "${cases[@]}"; do
 done
 
 # A driver asked for by name is used, even one that shows nothing; the program runs on
-# until it is told to end.
-SDL_VIDEODRIVER=offscreen "$work/app/tintarium" >"$work/offscreen.log" 2>&1 &
+# until it is told to end. (Under the sanitizers: the offscreen driver loads the EGL
+# libraries and unloads them with what they allocated, which is none of this program's
+# doing.)
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" SDL_VIDEODRIVER=offscreen \
+  "$work/app/tintarium" >"$work/offscreen.log" 2>&1 &
 program_pid=$!
 started_pids+=("$program_pid")
 sleep 2

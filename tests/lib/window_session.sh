@@ -27,9 +27,10 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -n1 "$work/display")"
 export SDL_AUDIODRIVER=dummy
 # Under the sanitizers: SDL's session-bus connection leaks a buffer inside libdbus when
-# no session bus can be started, which is none of this program's doing.
+# no session bus can be started, which is none of this program's doing. The tests
+# read the program's stderr, so the suppression is not reported there either.
 printf 'leak:libdbus-1.so\n' >"$work/lsan.supp"
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp"
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp:print_suppressions=0"
 
 mkdir -p "$work/app"
 cp "$1" "$work/app/tintarium"
@@ -82,4 +83,14 @@ expect_window_shows() {  # EXPECTED_PNG WHAT
     sleep 0.5
   done
   fail "the window does not show $2 as the headless page does ($(cat "$work/compare.log"))"
+}
+
+# Saves into a folder that does not exist: the save fails before any error handler is
+# armed, so the unhandled-error box comes up.
+failing_save() {
+  xdotool windowfocus --sync "$window"
+  xdotool key F4
+  sleep 0.5
+  xdotool type --delay 20 'no-such-folder/colours.pal'
+  xdotool key Return
 }
