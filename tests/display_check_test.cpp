@@ -1,9 +1,9 @@
+#include "platform/window/display_check.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
-
-#include "platform/window/display_check.h"
 
 namespace {
 

@@ -1,3 +1,5 @@
+#include "platform/window/error_box.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,7 +10,6 @@
 
 #include "platform/font.h"
 #include "platform/page.h"
-#include "platform/window/error_box.h"
 #include "platform/window/key_map.h"
 #include "platform/window/page_window.h"
 
@@ -80,8 +81,8 @@ TEST(ErrorBox, ShowsTitleTextAndButtonsCentredInThePageFont) {
     EXPECT_EQ(area.x * 2 + area.width, page_width_px);
     EXPECT_EQ(area.y * 2 + area.height, page_height_px);
     EXPECT_EQ(box.title(), "Unhandled Error #76 - tintarium");
-    EXPECT_EQ(box.lines(), (std::vector<std::string>{"Line: planner/files/save_dialog.cpp:27", "Path not found", "",
-                                                     "Continue?"}));
+    EXPECT_EQ(box.lines(), (std::vector<std::string>{"Line: planner/files/save_dialog.cpp:27",
+                                                     "Path not found", "", "Continue?"}));
 
     const Picture picture = drawn(box);
     expect_drawn_exactly_over_its_area(box, picture);
@@ -124,7 +125,8 @@ TEST(ErrorBox, LongOrOddReportsStayInsideThePage) {
         EXPECT_LE(area.y + area.height, page_height_px - 16);
         ASSERT_FALSE(box.lines().empty());
         EXPECT_EQ(box.lines().back(), "Continue?");
-        for (const std::string& line : box.lines()) EXPECT_LE(static_cast<int>(line.size()) * 8 + 32, area.width);
+        for (const std::string& line : box.lines())
+            EXPECT_LE(static_cast<int>(line.size()) * 8 + 32, area.width);
         EXPECT_LE(static_cast<int>(box.title().size()) * 8, area.width);
         expect_drawn_exactly_over_its_area(box, drawn(box));
     }

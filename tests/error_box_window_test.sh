@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The unhandled-error box in the real window under Xvfb. A save into a folder that does
 # not exist fails before any error handler is armed: the box comes up over the title
-# page, centred, with the page around it unchanged; a key storm does nothing to it and
-# reaches nobody; every key and click that means Yes brings the next box, until the page
+# page, centred, with the page around it unchanged, also in a resized window; a key storm
+# does nothing to it and reaches nobody; every key and click that means Yes brings the next box, until the page
 # shows again exactly as the headless runner draws it; N ends the program with status 0.
 # A close request, SIGTERM and SIGINT with a box up end the program with status 0 and
 # leave no process of it behind.
@@ -84,6 +84,11 @@ xdotool key --delay 10 Escape F1 F2 F4 F5 Up Down Home End Page_Up Page_Down Ins
 sleep 0.5
 expect_box_over "$work/headless/title.png" "after the key storm"
 kill -0 "$program_pid" 2>/dev/null || fail "the key storm ended the program"
+# The window goes on presenting while the box is up: resized, it shows page and box at
+# the new scale.
+xdotool windowsize --sync "$window" 700 540
+expect_box_over "$work/headless/title.png" "in the resized window"
+[ "$scale" = 1 ] || fail "the resized window shows the page at scale $scale"
 
 # ---- Every way of saying Yes answers one box, and the next one comes; after the last,
 # the window shows the page exactly: the box is gone, and no key of the storm, nor the

@@ -135,7 +135,8 @@ private:
 };
 
 size_t thread_count() {
-    return static_cast<size_t>(std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator()));
+    const auto threads = std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator());
+    return static_cast<size_t>(threads);
 }
 
 // What the process writes to stderr while the guard lives.

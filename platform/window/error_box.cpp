@@ -68,8 +68,8 @@ void outline(uint32_t* pixels, int pitch_pixels, const PageArea& area, uint32_t 
 
 // Text in whole 8 x 16 cells from (x, y): glyph pixels in the text colour, the rest in
 // the face colour.
-void draw_text(uint32_t* pixels, int pitch_pixels, int x, int y, const std::string& text, uint32_t text_colour,
-               uint32_t face) {
+void draw_text(uint32_t* pixels, int pitch_pixels, int x, int y, const std::string& text,
+               uint32_t text_colour, uint32_t face) {
     for (const char c : text) {
         const Glyph& glyph = font_glyphs[static_cast<unsigned char>(c)];
         for (int row = 0; row < cell_height_px; ++row) {
@@ -148,12 +148,13 @@ void ErrorBox::draw(uint32_t* pixels, int pitch_pixels) const {
 
     fill(pixels, pitch_pixels, {area_.x, area_.y, area_.width, cell_height_px}, title_face_colour);
     const int title_column = (columns - static_cast<int>(title_.size())) / 2;
-    draw_text(pixels, pitch_pixels, area_.x + title_column * cell_width_px, area_.y, title_, title_text_colour,
-              title_face_colour);
+    draw_text(pixels, pitch_pixels, area_.x + title_column * cell_width_px, area_.y, title_,
+              title_text_colour, title_face_colour);
 
     int y = area_.y + rows_above_text * cell_height_px;
     for (const std::string& line : lines_) {
-        draw_text(pixels, pitch_pixels, area_.x + margin_columns * cell_width_px, y, line, text_colour, face_colour);
+        draw_text(pixels, pitch_pixels, area_.x + margin_columns * cell_width_px, y, line, text_colour,
+                  face_colour);
         y += cell_height_px;
     }
 

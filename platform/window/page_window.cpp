@@ -41,9 +41,8 @@ SDL_Rect page_rectangle(int window_width, int window_height) {
 
 std::optional<SDL_Point> page_point(int window_width, int window_height, int x, int y) {
     const SDL_Rect page = page_rectangle(window_width, window_height);
-    if (page.w <= 0 || page.h <= 0 || x < page.x || y < page.y || x >= page.x + page.w || y >= page.y + page.h) {
-        return std::nullopt;
-    }
+    const bool on_page = x >= page.x && y >= page.y && x < page.x + page.w && y < page.y + page.h;
+    if (!on_page) return std::nullopt;
     return SDL_Point{(x - page.x) * page_width_px / page.w, (y - page.y) * page_height_px / page.h};
 }
 
@@ -63,8 +62,8 @@ bool PageWindow::open() {
     boxed_pixels_ = page_pixels_;
     page_surface_ = SDL_CreateRGBSurfaceWithFormatFrom(page_pixels_.data(), page_width_px, page_height_px, 32,
                                                        page_width_px * 4, SDL_PIXELFORMAT_ARGB8888);
-    boxed_surface_ = SDL_CreateRGBSurfaceWithFormatFrom(boxed_pixels_.data(), page_width_px, page_height_px, 32,
-                                                        page_width_px * 4, SDL_PIXELFORMAT_ARGB8888);
+    boxed_surface_ = SDL_CreateRGBSurfaceWithFormatFrom(boxed_pixels_.data(), page_width_px, page_height_px,
+                                                        32, page_width_px * 4, SDL_PIXELFORMAT_ARGB8888);
     return page_surface_ != nullptr && boxed_surface_ != nullptr;
 }
 
@@ -72,7 +71,8 @@ void PageWindow::upload(const PageImage& page) {
     converter_.convert(page, page_pixels_.data(), page_width_px * 4);
 }
 
-void PageWindow::scale_into(SDL_Surface* surface, const SDL_Rect& target, int scale, const uint32_t* source_pixels) const {
+void PageWindow::scale_into(SDL_Surface* surface, const SDL_Rect& target, int scale,
+                            const uint32_t* source_pixels) const {
     auto* base = static_cast<uint8_t*>(surface->pixels);
     const size_t row_bytes = static_cast<size_t>(target.w) * 4;
     for (int y = 0; y < page_height_px; ++y) {

@@ -310,7 +310,8 @@ bool WindowFrontend::run(Runtime& runtime) {
             case SDL_MOUSEBUTTONUP: {
                 if (shared.closing || !box || event.button.button != SDL_BUTTON_LEFT) break;
                 // Off the page is off every button.
-                const SDL_Point at = window->page_point_at(event.button.x, event.button.y).value_or(SDL_Point{-1, -1});
+                const SDL_Point at =
+                    window->page_point_at(event.button.x, event.button.y).value_or(SDL_Point{-1, -1});
                 if (event.type == SDL_MOUSEBUTTONDOWN) {
                     box->mouse_pressed(at.x, at.y);
                     redraw = true;
