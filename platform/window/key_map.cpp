@@ -94,6 +94,24 @@ std::vector<KeyPress> key_presses_for_text(std::string_view utf8_text) {
     return presses;
 }
 
+std::optional<ErrorBox::Key> error_box_key_for_key_down(int32_t sdl_keycode, KeyModifiers modifiers) {
+    using Key = ErrorBox::Key;
+    // Held with Ctrl or Alt, Y and N type no letter, and answer nothing either.
+    const bool typed = !modifiers.ctrl && !modifiers.alt;
+    switch (sdl_keycode) {
+        case SDLK_y: return typed ? std::optional(Key::yes) : std::nullopt;
+        case SDLK_n: return typed ? std::optional(Key::no) : std::nullopt;
+        case SDLK_RETURN:
+        case SDLK_RETURN2:
+        case SDLK_KP_ENTER:
+        case SDLK_SPACE: return Key::press_focused;
+        case SDLK_TAB: return modifiers.shift ? Key::focus_previous : Key::focus_next;
+        case SDLK_RIGHT: return Key::focus_next;
+        case SDLK_LEFT: return Key::focus_previous;
+        default: return std::nullopt;
+    }
+}
+
 int32_t sdl_keycode_from_name(const char* name) { return SDL_GetKeyFromName(name); }
 
 }  // namespace platform::window

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/keyboard.h"
+#include "platform/window/error_box.h"
 
 namespace platform::window {
 
@@ -26,6 +27,11 @@ std::optional<KeyPress> key_press_for_key_down(int32_t sdl_keycode, KeyModifiers
 // One key press per character typed: the printable ASCII characters as they are.
 // Characters the page's text cannot hold as typed (outside 32..126) are dropped.
 std::vector<KeyPress> key_presses_for_text(std::string_view utf8_text);
+
+// What a key going down does in the unhandled-error box: Y and N answer, Enter and
+// Space press the focused button, Tab and the left and right arrows move the focus.
+// Every other key, Escape among them, does nothing there. Takes an SDL key code.
+std::optional<ErrorBox::Key> error_box_key_for_key_down(int32_t sdl_keycode, KeyModifiers modifiers);
 
 // The SDL key code of a key name such as "Down", "F5" or "Keypad 8" (0 when unknown).
 int32_t sdl_keycode_from_name(const char* name);

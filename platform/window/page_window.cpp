@@ -39,7 +39,15 @@ SDL_Rect page_rectangle(int window_width, int window_height) {
     return SDL_Rect{(window_width - width) / 2, (window_height - height) / 2, width, height};
 }
 
+std::optional<SDL_Point> page_point(int window_width, int window_height, int x, int y) {
+    const SDL_Rect page = page_rectangle(window_width, window_height);
+    const bool on_page = x >= page.x && y >= page.y && x < page.x + page.w && y < page.y + page.h;
+    if (!on_page) return std::nullopt;
+    return SDL_Point{(x - page.x) * page_width_px / page.w, (y - page.y) * page_height_px / page.h};
+}
+
 PageWindow::~PageWindow() {
+    if (boxed_surface_ != nullptr) SDL_FreeSurface(boxed_surface_);
     if (page_surface_ != nullptr) SDL_FreeSurface(page_surface_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
 }
@@ -51,21 +59,25 @@ bool PageWindow::open() {
     if (window_ == nullptr) return false;
     SDL_SetWindowMinimumSize(window_, page_width_px / 4, page_height_px / 4);
     page_pixels_.assign(static_cast<size_t>(page_width_px) * page_height_px, 0xFF000000u);
+    boxed_pixels_ = page_pixels_;
     page_surface_ = SDL_CreateRGBSurfaceWithFormatFrom(page_pixels_.data(), page_width_px, page_height_px, 32,
                                                        page_width_px * 4, SDL_PIXELFORMAT_ARGB8888);
-    return page_surface_ != nullptr;
+    boxed_surface_ = SDL_CreateRGBSurfaceWithFormatFrom(boxed_pixels_.data(), page_width_px, page_height_px,
+                                                        32, page_width_px * 4, SDL_PIXELFORMAT_ARGB8888);
+    return page_surface_ != nullptr && boxed_surface_ != nullptr;
 }
 
 void PageWindow::upload(const PageImage& page) {
     converter_.convert(page, page_pixels_.data(), page_width_px * 4);
 }
 
-void PageWindow::scale_into(SDL_Surface* surface, const SDL_Rect& target, int scale) const {
+void PageWindow::scale_into(SDL_Surface* surface, const SDL_Rect& target, int scale,
+                            const uint32_t* source_pixels) const {
     auto* base = static_cast<uint8_t*>(surface->pixels);
     const size_t row_bytes = static_cast<size_t>(target.w) * 4;
     for (int y = 0; y < page_height_px; ++y) {
         uint8_t* first = base + static_cast<size_t>(target.y + y * scale) * surface->pitch + target.x * 4;
-        const uint32_t* source = page_pixels_.data() + static_cast<size_t>(y) * page_width_px;
+        const uint32_t* source = source_pixels + static_cast<size_t>(y) * page_width_px;
         if (scale == 1) {
             std::memcpy(first, source, row_bytes);
         } else {
@@ -94,15 +106,30 @@ void PageWindow::present() {
     for (const SDL_Rect& bar : bars) {
         if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface, &bar, black);
     }
+    const uint32_t* source = page_pixels_.data();
+    SDL_Surface* source_surface = page_surface_;
+    if (box_ != nullptr && boxed_surface_ != nullptr) {
+        std::copy(page_pixels_.begin(), page_pixels_.end(), boxed_pixels_.begin());
+        box_->draw(boxed_pixels_.data(), page_width_px);
+        source = boxed_pixels_.data();
+        source_surface = boxed_surface_;
+    }
     const int scale = target.w / page_width_px;
     if (scale >= 1 && takes_converted_pixels(surface->format)) {
         if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-        scale_into(surface, target, scale);
+        scale_into(surface, target, scale, source);
         if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     } else {
-        SDL_BlitScaled(page_surface_, nullptr, surface, &target);
+        SDL_BlitScaled(source_surface, nullptr, surface, &target);
     }
     SDL_UpdateWindowSurface(window_);
+}
+
+std::optional<SDL_Point> PageWindow::page_point_at(int x, int y) const {
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    return page_point(width, height, x, y);
 }
 
 void PageWindow::hide() { SDL_HideWindow(window_); }

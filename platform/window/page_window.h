@@ -3,9 +3,11 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/page.h"
+#include "platform/window/error_box.h"
 #include "platform/window/page_converter.h"
 
 namespace platform::window {
@@ -14,6 +16,9 @@ namespace platform::window {
 // that fits, the rest black. A window smaller than the page shows it shrunk, its
 // aspect still kept.
 SDL_Rect page_rectangle(int window_width, int window_height);
+
+// The page pixel under a point of a window of a given size; nothing on the bars.
+std::optional<SDL_Point> page_point(int window_width, int window_height, int x, int y);
 
 // The window and the pixels it shows, owned by the main thread. The page is drawn into
 // the window's own surface (shared memory on X11), so no graphics driver is loaded.
@@ -27,17 +32,27 @@ public:
     bool open();
     // Converts a page through its palette into the window's copy of the page.
     void upload(const PageImage& page);
-    // Shows the page, scaled, with black bars around it.
+    // Shows the page, scaled, with black bars around it, and the box over it if one
+    // is shown.
     void present();
+    // The unhandled-error box drawn over the page from the next present() on, until
+    // show_box(nullptr). The window only reads the box, which must outlive its showing.
+    void show_box(const ErrorBox* box) { box_ = box; }
+    // The page pixel under a point of the window, in the window's coordinates.
+    std::optional<SDL_Point> page_point_at(int x, int y) const;
     void hide();
-    SDL_Window* handle() const { return window_; }
 
 private:
-    void scale_into(SDL_Surface* surface, const SDL_Rect& target, int scale) const;
+    void scale_into(SDL_Surface* surface, const SDL_Rect& target, int scale, const uint32_t* source) const;
 
     SDL_Window* window_ = nullptr;
     SDL_Surface* page_surface_ = nullptr;  // wraps page_pixels_
     std::vector<uint32_t> page_pixels_;
+    // The page with the box drawn over it, made afresh for every frame the box is up,
+    // so that the converted page itself stays as the runtime drew it.
+    const ErrorBox* box_ = nullptr;
+    SDL_Surface* boxed_surface_ = nullptr;  // wraps boxed_pixels_
+    std::vector<uint32_t> boxed_pixels_;
     PageConverter converter_;
 };
 

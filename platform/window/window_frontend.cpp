@@ -18,6 +18,8 @@
 #include "platform/errors.h"
 #include "platform/runtime.h"
 #include "platform/window/beeper.h"
+#include "platform/window/display_check.h"
+#include "platform/window/error_box.h"
 #include "platform/window/key_map.h"
 #include "platform/window/page_window.h"
 
@@ -41,10 +43,6 @@ constexpr auto timer_poll_pause = std::chrono::milliseconds(2);
 constexpr double seconds_per_day = 86400.0;
 
 double steady_seconds() { return std::chrono::duration<double>(Clock::now().time_since_epoch()).count(); }
-
-std::string box_text(const ErrorReport& report) {
-    return "Line: " + report.where + "\n" + report.message + "\n\nContinue?";
-}
 
 }  // namespace
 
@@ -81,7 +79,7 @@ struct WindowFrontend::Shared {
     std::atomic<bool> page_dirty{false};
     std::atomic<bool> closing{false};
 
-    Beeper beeper;
+    Beeper beeper{[this] { wake_main_thread(); }};
     CupsPrinter printer;
 
     void wake_main_thread() {
@@ -102,35 +100,15 @@ struct WindowFrontend::Shared {
         box_answered.notify_all();
     }
 
-    // Main thread: shows a waiting box and hands its answer to the planner thread.
-    void serve_box(SDL_Window* window) {
-        ErrorReport report;
-        {
-            std::lock_guard lock(box_mutex);
-            if (box_report == nullptr || box_answer) return;
-            report = *box_report;
-        }
-        const std::string text = box_text(report);
-        const SDL_MessageBoxButtonData buttons[] = {
-            {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
-            {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
-        };
-        SDL_MessageBoxData data{};
-        data.flags = SDL_MESSAGEBOX_ERROR;
-        data.window = window;
-        data.title = report.title.c_str();
-        data.message = text.c_str();
-        data.numbuttons = 2;
-        data.buttons = buttons;
-        int pressed = -1;
-        bool answer = false;
-        if (SDL_ShowMessageBox(&data, &pressed) != 0) {
-            // A box that cannot be shown must not let the program go on unseen.
-            std::fprintf(stderr, "%s\n%s\n(no message box: %s; ending)\n", report.title.c_str(), text.c_str(),
-                         SDL_GetError());
-        } else {
-            answer = pressed == 1;
-        }
+    // Main thread: the report of a box the planner waits on and nobody has answered.
+    std::optional<ErrorReport> waiting_box() {
+        std::lock_guard lock(box_mutex);
+        if (box_report == nullptr || box_answer) return std::nullopt;
+        return *box_report;
+    }
+
+    // Main thread: hands the answer of the box to the planner thread.
+    void answer_box(bool answer) {
         {
             std::lock_guard lock(box_mutex);
             if (box_report != nullptr && !box_answer) box_answer = answer;
@@ -230,10 +208,16 @@ bool WindowFrontend::run(Runtime& runtime) {
     struct SdlQuit {
         ~SdlQuit() { SDL_Quit(); }
     } sdl_quit;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (const auto cause = no_display_cause(driver != nullptr ? driver : "", SDL_getenv("SDL_VIDEODRIVER"),
+                                            SDL_getenv("DISPLAY"), SDL_getenv("WAYLAND_DISPLAY"))) {
+        std::fprintf(stderr, "tintarium: no display to open a window on (%s)\n", cause->c_str());
+        shared.refuse_boxes();
+        return false;
+    }
     // X11 shows a window surface through shared memory; left to itself SDL would back
     // it with an OpenGL texture, which loads a graphics driver for a 640 x 480 page
     // (a second of start-up and 100 MB under a software renderer).
-    const char* driver = SDL_GetCurrentVideoDriver();
     if (driver != nullptr && std::string_view(driver) == "x11") {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
@@ -267,6 +251,26 @@ bool WindowFrontend::run(Runtime& runtime) {
     }
     bool redraw = false;
     auto last_frame = Clock::now();
+    // The unhandled-error box while it is up: it takes every key and click, and the
+    // planner waits for its answer.
+    std::optional<ErrorBox> box;
+    // The text that a key typed into the box brings along is not the planner's either.
+    bool key_went_to_box = false;
+    auto open_waiting_box = [&] {
+        if (box) return;
+        if (auto report = shared.waiting_box()) {
+            box.emplace(*report);
+            window->show_box(&*box);
+            redraw = true;
+        }
+    };
+    auto box_acted = [&](std::optional<bool> answer) {
+        redraw = true;  // the focus may have moved
+        if (!answer) return;
+        window->show_box(nullptr);
+        box.reset();
+        shared.answer_box(*answer);
+    };
     auto close = [&] {
         if (shared.closing.exchange(true)) return;
         runtime.request_close();
@@ -285,14 +289,37 @@ bool WindowFrontend::run(Runtime& runtime) {
                 break;
             case SDL_KEYDOWN:
                 if (shared.closing) break;
+                key_went_to_box = box.has_value();
+                if (box) {
+                    // A key held down answers nothing: each answer is a press of its own.
+                    if (event.key.repeat != 0) break;
+                    const auto key =
+                        error_box_key_for_key_down(event.key.keysym.sym, modifiers_of(event.key.keysym.mod));
+                    if (key) box_acted(box->key_pressed(*key));
+                    break;
+                }
                 if (auto press = key_press_for_key_down(event.key.keysym.sym, modifiers_of(event.key.keysym.mod))) {
                     runtime.keyboard().press(*press);
                 }
                 break;
             case SDL_TEXTINPUT:
-                if (shared.closing) break;
+                if (shared.closing || box || key_went_to_box) break;
                 for (const KeyPress& press : key_presses_for_text(event.text.text)) runtime.keyboard().press(press);
                 break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                if (shared.closing || !box || event.button.button != SDL_BUTTON_LEFT) break;
+                // Off the page is off every button.
+                const SDL_Point at =
+                    window->page_point_at(event.button.x, event.button.y).value_or(SDL_Point{-1, -1});
+                if (event.type == SDL_MOUSEBUTTONDOWN) {
+                    box->mouse_pressed(at.x, at.y);
+                    redraw = true;
+                } else {
+                    box_acted(box->mouse_released(at.x, at.y));
+                }
+                break;
+            }
             default: break;
         }
     };
@@ -308,7 +335,7 @@ bool WindowFrontend::run(Runtime& runtime) {
             handle(event);
             while (SDL_PollEvent(&event)) handle(event);
         }
-        shared.serve_box(window->handle());
+        open_waiting_box();
         shared.beeper.serve();
         const auto now = Clock::now();
         if (shared.closing) {

@@ -10,7 +10,7 @@
 namespace platform::window {
 
 // The desktop window: shows the runtime's page, turns key presses into key codes,
-// asks the unhandled-error question in a real message box, beeps and prints.
+// asks the unhandled-error question in a box drawn over the page, beeps and prints.
 // The main thread runs the window (run); the planner thread calls the Frontend
 // operations. SDL stays inside this folder.
 class WindowFrontend : public Frontend {

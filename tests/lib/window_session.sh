@@ -27,9 +27,10 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -n1 "$work/display")"
 export SDL_AUDIODRIVER=dummy
 # Under the sanitizers: SDL's session-bus connection leaks a buffer inside libdbus when
-# no session bus can be started, which is none of this program's doing.
+# no session bus can be started, which is none of this program's doing. The tests
+# read the program's stderr, so the suppression is not reported there either.
 printf 'leak:libdbus-1.so\n' >"$work/lsan.supp"
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp"
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp:print_suppressions=0"
 
 mkdir -p "$work/app"
 cp "$1" "$work/app/tintarium"
@@ -52,17 +53,24 @@ wait_for_exit() {  # WHAT
   wait "$program_pid" || exit_status=$?
 }
 
-# Compares the window with a headless page scaled by the window's whole scale; the
-# page stands centred in the window.
-window_matches() {  # EXPECTED_PNG
+# Takes a screenshot of the window and cuts out the page, which stands centred in the
+# window at its whole scale, and scales a headless page to match.
+# Sets scale, window_width, window_height; writes shot_page.png and expected.png.
+capture_page() {  # EXPECTED_PNG
   import -window "$window" png:"$work/shot.png" 2>/dev/null || return 1
-  local size width height scale differing
+  local size
   size=$(identify -format '%w %h' "$work/shot.png") || return 1
-  read -r width height <<<"$size"
-  scale=$(( width / 640 < height / 480 ? width / 640 : height / 480 ))
+  read -r window_width window_height <<<"$size"
+  scale=$(( window_width / 640 < window_height / 480 ? window_width / 640 : window_height / 480 ))
   [ "$scale" -ge 1 ] || return 1
-  convert "$work/shot.png" -alpha off -crop "$((640 * scale))x$((480 * scale))+$(( (width - 640 * scale) / 2 ))+$(( (height - 480 * scale) / 2 ))" +repage "$work/shot_page.png"
+  convert "$work/shot.png" -alpha off -crop "$((640 * scale))x$((480 * scale))+$(( (window_width - 640 * scale) / 2 ))+$(( (window_height - 480 * scale) / 2 ))" +repage "$work/shot_page.png"
   convert "$1" -alpha off -scale "$((100 * scale))%" "$work/expected.png"
+}
+
+# Compares the window with a headless page scaled by the window's whole scale.
+window_matches() {  # EXPECTED_PNG
+  capture_page "$1" || return 1
+  local differing
   differing=$(compare -metric AE "$work/shot_page.png" "$work/expected.png" null: 2>&1) || true
   echo "window scale $scale, differing pixels: $differing" >"$work/compare.log"
   [ "$differing" = "0" ]
@@ -75,4 +83,14 @@ expect_window_shows() {  # EXPECTED_PNG WHAT
     sleep 0.5
   done
   fail "the window does not show $2 as the headless page does ($(cat "$work/compare.log"))"
+}
+
+# Saves into a folder that does not exist: the save fails before any error handler is
+# armed, so the unhandled-error box comes up.
+failing_save() {
+  xdotool windowfocus --sync "$window"
+  xdotool key F4
+  sleep 0.5
+  xdotool type --delay 20 'no-such-folder/colours.pal'
+  xdotool key Return
 }
