@@ -17,6 +17,7 @@ namespace {
 
 using platform::KeyPress;
 using platform::ProgramEnded;
+using platform::PlannerWait;
 using platform::Runtime;
 
 class FakeFrontend : public platform::Frontend {
@@ -33,7 +34,7 @@ public:
     int beeps = 0;
     double clock = 0;
 
-    void wait_for_input(Runtime& runtime) override {
+    void wait_for_input(Runtime& runtime, const PlannerWait&) override {
         ++waits;
         if (on_wait) {
             on_wait(runtime);

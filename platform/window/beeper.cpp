@@ -82,6 +82,15 @@ void Beeper::serve() {
     }
 }
 
+std::optional<std::chrono::steady_clock::time_point> Beeper::next_service_at(
+    std::chrono::steady_clock::time_point now) const {
+    if (device_ == 0) return std::nullopt;
+    // Past the quiet time a device still playing (a stalled audio output) is looked
+    // at again a little later rather than at once.
+    const auto closing_at = last_queued_ + quiet_before_closing + std::chrono::milliseconds(1);
+    return closing_at > now ? closing_at : now + std::chrono::milliseconds(250);
+}
+
 void Beeper::close() {
     if (device_ != 0) SDL_CloseAudioDevice(device_);
     device_ = 0;

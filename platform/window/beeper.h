@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace platform::window {
@@ -26,6 +27,9 @@ public:
     void serve();
     // Main thread: closes the device and the audio subsystem.
     void close();
+    // Main thread: when serve() has work that no request announces (closing the quiet
+    // device); none while the device is closed.
+    std::optional<std::chrono::steady_clock::time_point> next_service_at(std::chrono::steady_clock::time_point now) const;
 
     // The tone's samples (mono, signed 16-bit) at a sample rate, with short raised-cosine
     // ramps at both ends and a little silence behind, so it starts and stops without a
