@@ -57,13 +57,25 @@ bool PageWindow::open() {
 }
 
 void PageWindow::upload(const PageImage& page) {
-    converter_.convert(page, page_pixels_.data(), page_width_px * 4);
+    const PageConverter::RowBand band = converter_.convert_changes(page, page_pixels_.data(), page_width_px * 4);
+    if (band.empty()) return;
+    if (changed_rows_.empty()) {
+        changed_rows_ = band;
+    } else {
+        changed_rows_.first = std::min(changed_rows_.first, band.first);
+        changed_rows_.last = std::max(changed_rows_.last, band.last);
+    }
 }
 
-void PageWindow::scale_into(SDL_Surface* surface, const SDL_Rect& target, int scale) const {
+bool PageWindow::draws_rows(const SDL_Surface* surface, const SDL_Rect& target) const {
+    return target.w / page_width_px >= 1 && takes_converted_pixels(surface->format);
+}
+
+void PageWindow::scale_into(SDL_Surface* surface, const SDL_Rect& target, int scale,
+                            PageConverter::RowBand rows) const {
     auto* base = static_cast<uint8_t*>(surface->pixels);
     const size_t row_bytes = static_cast<size_t>(target.w) * 4;
-    for (int y = 0; y < page_height_px; ++y) {
+    for (int y = rows.first; y <= rows.last; ++y) {
         uint8_t* first = base + static_cast<size_t>(target.y + y * scale) * surface->pitch + target.x * 4;
         const uint32_t* source = page_pixels_.data() + static_cast<size_t>(y) * page_width_px;
         if (scale == 1) {
@@ -94,15 +106,41 @@ void PageWindow::present() {
     for (const SDL_Rect& bar : bars) {
         if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface, &bar, black);
     }
-    const int scale = target.w / page_width_px;
-    if (scale >= 1 && takes_converted_pixels(surface->format)) {
+    if (draws_rows(surface, target)) {
         if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-        scale_into(surface, target, scale);
+        scale_into(surface, target, target.w / page_width_px, {0, page_height_px - 1});
         if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     } else {
         SDL_BlitScaled(page_surface_, nullptr, surface, &target);
     }
     SDL_UpdateWindowSurface(window_);
+    changed_rows_ = {};
+    presented_surface_ = surface;
+    presented_width_ = surface->w;
+    presented_height_ = surface->h;
+}
+
+bool PageWindow::present_changes() {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr) return false;
+    const SDL_Rect target = page_rectangle(surface->w, surface->h);
+    if (surface != presented_surface_ || surface->w != presented_width_ || surface->h != presented_height_ ||
+        !draws_rows(surface, target)) {
+        present();
+        return true;
+    }
+    if (changed_rows_.empty()) return false;
+    // Only the band of changed rows is scaled and sent to the display: a fade step
+    // that recolours one line of text costs a sliver of a frame.
+    const int scale = target.w / page_width_px;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    scale_into(surface, target, scale, changed_rows_);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    const SDL_Rect band{target.x, target.y + changed_rows_.first * scale, target.w,
+                        (changed_rows_.last - changed_rows_.first + 1) * scale};
+    SDL_UpdateWindowSurfaceRects(window_, &band, 1);
+    changed_rows_ = {};
+    return true;
 }
 
 void PageWindow::hide() { SDL_HideWindow(window_); }

@@ -322,16 +322,21 @@ bool WindowFrontend::run(Runtime& runtime) {
         if (!pacer.may_present(now)) continue;
         // A page that equals the one on show, palette and all, is neither converted
         // nor presented again.
+        bool shown = false;
         if (shared.handoff.take(taken) && !same_picture(*taken, *presented)) {
             std::swap(taken, presented);
             window->upload(*presented);
-            redraw = true;
+            // A palette change that recolours no pixel on the page shows nothing new.
+            if (!redraw) shown = window->present_changes();
         }
         if (redraw) {
             window->present();
+            shown = true;
+            redraw = false;
+        }
+        if (shown) {
             shared.trace.frame_presented(false);
             pacer.presented(now);
-            redraw = false;
         }
     }
     shared.beeper.close();
