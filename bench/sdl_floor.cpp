@@ -31,6 +31,7 @@ bool present(SDL_Window* window, int level) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const auto started = Clock::now();
     int width = 640;
     int height = 480;
     double steps_per_second = 0;
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tintarium_sdl_floor: %s\n", SDL_GetError());
         return 1;
     }
+    const auto video_started = Clock::now();
     SDL_Window* window = SDL_CreateWindow("Tintarium floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                           height, SDL_WINDOW_RESIZABLE);
     if (window == nullptr || !present(window, 0)) {
@@ -61,7 +63,11 @@ int main(int argc, char** argv) {
     if (std::getenv("TINTARIUM_TRACE_FIRST_FRAME") != nullptr) {
         timespec now{};
         clock_gettime(CLOCK_REALTIME, &now);
-        std::fprintf(stderr, "first frame presented at %lld.%09ld\n", static_cast<long long>(now.tv_sec), now.tv_nsec);
+        const auto ms_since = [](Clock::time_point from) {
+            return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
+        };
+        std::fprintf(stderr, "first frame presented at %lld.%09ld, %.1f ms after start-up (window shown in %.1f ms)\n",
+                     static_cast<long long>(now.tv_sec), now.tv_nsec, ms_since(started), ms_since(video_started));
     }
 
     const auto step = std::chrono::duration_cast<Clock::duration>(
