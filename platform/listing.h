@@ -35,7 +35,8 @@ std::string listing_item(const std::string& short_name, bool folder);
 // cannot be found.
 bool current_folder_short_path(std::string& out);
 
-// Matches a name against a pattern of "*" and "?" without regard to case.
+// Matches a name against a pattern of "*" (any run of characters) and "?" (any one
+// character, a whole UTF-8 character of a host name) without regard to ASCII case.
 bool wildcard_match(std::string_view pattern, std::string_view name);
 
 }  // namespace platform

@@ -7,6 +7,8 @@
 #include <climits>
 #include <set>
 
+#include "platform/code_page.h"
+
 namespace platform {
 
 namespace {
@@ -60,9 +62,11 @@ size_t drive_prefix_length(std::string_view typed) {
 }
 
 HostPath map_typed_path(std::string_view typed) {
-    if (typed.empty() || typed.find('\0') != std::string_view::npos || typed.size() >= PATH_MAX)
-        return {{}, 53};
-    std::string path(typed);
+    if (typed.empty() || typed.find('\0') != std::string_view::npos) return {{}, 53};
+    // The keyboard types code page 437; the host spells its names in UTF-8, which is how
+    // other programs show them and how a name typed again finds its file.
+    std::string path = code_page_text_to_utf8(typed);
+    if (path.size() >= PATH_MAX) return {{}, 53};
     std::replace(path.begin(), path.end(), '\\', '/');
     if (const size_t drive = drive_prefix_length(typed)) {
         path.erase(0, drive);

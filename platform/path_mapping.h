@@ -9,6 +9,8 @@ namespace platform {
 
 // Typed names (the way the help pages show them, "c:\colors\blues.003") onto host paths.
 // The file dialogs and the directory listing share this one mapping:
+// - the typed characters are code page 437 (the screen's and the keyboard's): the host
+//   path spells them in UTF-8, and existing names are compared in that spelling;
 // - "\" and "/" both separate folders;
 // - a leading drive letter with a colon names the host's one file system: "X:\a\b" is
 //   "/a/b" for every letter X, and "X:a" (no separator after the colon) is "a" in the
@@ -17,7 +19,8 @@ namespace platform {
 //   directory;
 // - a folder or file that exists is found case-insensitively and by the short name that
 //   the listing shows for it, so a path copied from the listing opens the same entry;
-//   an entry whose name matches exactly always wins.
+//   an entry whose name matches exactly always wins. A host name that is no UTF-8 is
+//   found by its short name.
 struct HostPath {
     std::string path;
     int error = 0;  // 53 for an empty name, a NUL character or a name beyond any host limit
@@ -26,7 +29,7 @@ struct HostPath {
 // 2 when the typed name begins with a drive letter and a colon, else 0.
 size_t drive_prefix_length(std::string_view typed);
 
-// The host path of a typed name, without looking at the file system.
+// The host path of a typed name (in UTF-8), without looking at the file system.
 HostPath map_typed_path(std::string_view typed);
 
 // Splits a host path into its folder ("." when it names none) and its last part.

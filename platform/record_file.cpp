@@ -1,12 +1,20 @@
 #include "platform/record_file.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
+#include <utility>
 
 #include "platform/errors.h"
 #include "platform/path_mapping.h"
@@ -48,9 +56,96 @@ int refuse_non_regular(mode_t mode) {
     return error::device_unavailable;
 }
 
+// The kernel's own file systems: their files are views of the running system (memory,
+// devices, settings), not stored data, so no colour file is read from or written to them.
+// Known by the type that the file system reports, however the path to it is spelled.
+using FileSystemType = decltype(std::declval<struct statfs&>().f_type);
+
+bool kernel_file_system_type(FileSystemType type) {
+    constexpr FileSystemType configfs = 0x62656570, fusectl = 0x65735543, mqueue = 0x19800202;
+    switch (type) {
+        case PROC_SUPER_MAGIC:
+        case SYSFS_MAGIC:
+        case DEBUGFS_MAGIC:
+        case TRACEFS_MAGIC:
+        case SECURITYFS_MAGIC:
+        case SELINUX_MAGIC:
+        case SMACK_MAGIC:
+        case AAFS_MAGIC:
+        case CGROUP_SUPER_MAGIC:
+        case CGROUP2_SUPER_MAGIC:
+        case RDTGROUP_SUPER_MAGIC:
+        case PSTOREFS_MAGIC:
+        case EFIVARFS_MAGIC:
+        case BPF_FS_MAGIC:
+        case BINFMTFS_MAGIC:
+        case DEVPTS_SUPER_MAGIC:
+        case BINDERFS_SUPER_MAGIC:
+        case NSFS_MAGIC:
+        case USBDEVICE_SUPER_MAGIC:
+        case OPENPROM_SUPER_MAGIC:
+        case XENFS_SUPER_MAGIC:
+        case configfs:
+        case fusectl:
+        case mqueue:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// devtmpfs, the folder of the device files, reports the type of an ordinary memory file
+// system (tmpfs); the mount table names it by its own type.
+bool devtmpfs_device(dev_t device) {
+    std::ifstream mounts("/proc/self/mountinfo");
+    std::string line;
+    while (std::getline(mounts, line)) {
+        // "id parent major:minor root mount-point options [optional fields] - type source ..."
+        std::istringstream fields(line);
+        std::string id, parent, numbers, field;
+        fields >> id >> parent >> numbers;
+        unsigned major_number = 0, minor_number = 0;
+        if (std::sscanf(numbers.c_str(), "%u:%u", &major_number, &minor_number) != 2) continue;
+        if (makedev(major_number, minor_number) != device) continue;
+        while (fields >> field && field != "-") {
+        }
+        std::string type;
+        if (fields >> type && type == "devtmpfs") return true;
+    }
+    return false;
+}
+
+bool on_kernel_file_system(const struct statfs& file_system, dev_t device) {
+    if (kernel_file_system_type(file_system.f_type)) return true;
+    return file_system.f_type == TMPFS_MAGIC && devtmpfs_device(device);
+}
+
+// The file that a host path names, or the folder that a new file would go into.
+bool path_on_kernel_file_system(const std::string& path, bool exists, const std::string& folder) {
+    const std::string& where = exists ? path : folder;
+    struct statfs file_system {};
+    struct stat info {};
+    return statfs(where.c_str(), &file_system) == 0 && stat(where.c_str(), &info) == 0 &&
+           on_kernel_file_system(file_system, info.st_dev);
+}
+
+// A write past the process's file-size limit would end the program with SIGXFSZ.
+// Ignored, that write fails with EFBIG instead, a failed write like a full disk's.
+void ignore_file_size_signal() {
+    static const bool ignored = [] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        return true;
+    }();
+    (void)ignored;
+}
+
 }  // namespace
 
-RecordFile::RecordFile(OpenFunction open_function) : open_function_(std::move(open_function)) {}
+RecordFile::RecordFile() { ignore_file_size_signal(); }
+
+RecordFile::RecordFile(OpenFunction open_function) : open_function_(std::move(open_function)) {
+    ignore_file_size_signal();
+}
 
 RecordFile::~RecordFile() { close(); }
 
@@ -91,11 +186,14 @@ int RecordFile::open(std::string_view typed_name) {
     if (device_name(parts.name)) return error::device_unavailable;
 
     // Look before opening: opening a device can wait or act (a FIFO without a writer, a
-    // terminal, a tape), so only regular files and new names get that far.
+    // terminal, a tape), and so can a file of the kernel's own file systems
+    // (/proc/self/mem), so only regular stored files and new names get that far.
     struct stat info {};
-    if (stat(path.c_str(), &info) == 0) {
+    const bool exists = stat(path.c_str(), &info) == 0;
+    if (exists) {
         if (const int refused = refuse_non_regular(info.st_mode)) return refused;
     }
+    if (path_on_kernel_file_system(path, exists, parts.folder)) return error::device_unavailable;
 
     // Read and write first; where that is refused, reading only, then writing only.
     // O_NONBLOCK keeps a device put in place meanwhile from holding the open.
@@ -113,9 +211,14 @@ int RecordFile::open(std::string_view typed_name) {
         const bool first = &attempt == &attempts[0];
         const int fd = open_function(path.c_str(), attempt.flags, 0666);
         if (fd >= 0) {
+            // What was opened, should the path have changed since it was looked at.
             struct stat opened {};
-            int refused =
-                fstat(fd, &opened) == 0 ? refuse_non_regular(opened.st_mode) : error::file_not_found;
+            struct statfs file_system {};
+            int refused = fstat(fd, &opened) == 0 && fstatfs(fd, &file_system) == 0
+                              ? refuse_non_regular(opened.st_mode)
+                              : error::file_not_found;
+            if (!refused && on_kernel_file_system(file_system, opened.st_dev))
+                refused = error::device_unavailable;
             if (refused) {
                 ::close(fd);
                 return refused;
@@ -151,6 +254,33 @@ bool record_offset(int64_t number, off_t& offset) {
     return true;
 }
 
+// Reads up to `count` bytes at `offset`, fewer at the end of the file; -1 on a failure.
+ssize_t read_at(int fd, uint8_t* data, size_t count, off_t offset) {
+    size_t done = 0;
+    while (done < count) {
+        const ssize_t got = pread(fd, data + done, count - done, offset + static_cast<off_t>(done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return -1;
+        if (got == 0) break;
+        done += static_cast<size_t>(got);
+    }
+    return static_cast<ssize_t>(done);
+}
+
+// Writes `count` bytes at `offset`; `done` counts those written. 0, or the errno of the
+// write that failed (ENOSPC for one that wrote nothing without saying why).
+int write_at(int fd, const uint8_t* data, size_t count, off_t offset, size_t& done) {
+    done = 0;
+    while (done < count) {
+        const ssize_t wrote = pwrite(fd, data + done, count - done, offset + static_cast<off_t>(done));
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote < 0) return errno;
+        if (wrote == 0) return ENOSPC;
+        done += static_cast<size_t>(wrote);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int RecordFile::get(int64_t number, Bytes& out) {
@@ -158,16 +288,9 @@ int RecordFile::get(int64_t number, Bytes& out) {
     if (mode_ == Mode::write_only) return error::path_file_access_error;
     off_t offset = 0;
     if (!record_offset(number, offset)) return bad_record_number;
+    // Bytes past the end of the file read as zeros.
     Bytes bytes{};
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t got =
-            pread(fd_, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return error::path_file_access_error;
-        if (got == 0) break;  // the end of the file: the rest reads as zeros
-        done += static_cast<size_t>(got);
-    }
+    if (read_at(fd_, bytes.data(), bytes.size(), offset) < 0) return error::path_file_access_error;
     out = bytes;
     return 0;
 }
@@ -177,17 +300,35 @@ int RecordFile::put(int64_t number, const Bytes& bytes) {
     if (mode_ == Mode::read_only) return error::path_file_access_error;
     off_t offset = 0;
     if (!record_offset(number, offset)) return bad_record_number;
+
+    // A record is written whole or not at all. A write can stop part-way (a full disk, a
+    // quota, the file-size limit), so what the record's place holds now is kept to be
+    // put back. A file opened for writing only cannot be read: there only a lengthening
+    // can be undone.
+    struct stat before {};
+    if (fstat(fd_, &before) != 0) return error::path_file_access_error;
+    Bytes old_bytes{};
+    size_t old_count = 0;
+    if (mode_ == Mode::read_write && offset < before.st_size) {
+        const ssize_t got = read_at(fd_, old_bytes.data(), old_bytes.size(), offset);
+        if (got < 0) return error::path_file_access_error;
+        old_count = static_cast<size_t>(got);
+    }
+
     // A write past the end leaves a gap that the file system reads back as zeros.
     size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t wrote =
-            pwrite(fd_, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote < 0 && (errno == EACCES || errno == EPERM)) return error::permission_denied;
-        if (wrote <= 0) return error::path_file_access_error;
-        done += static_cast<size_t>(wrote);
+    const int failure = write_at(fd_, bytes.data(), bytes.size(), offset, done);
+    if (failure == 0) return 0;
+
+    size_t restored = 0;
+    write_at(fd_, old_bytes.data(), std::min(done, old_count), offset, restored);
+    struct stat after {};
+    if (fstat(fd_, &after) == 0 && after.st_size > before.st_size) {
+        while (ftruncate(fd_, before.st_size) != 0 && errno == EINTR) {
+        }
     }
-    return 0;
+    if (failure == EACCES || failure == EPERM) return error::permission_denied;
+    return error::path_file_access_error;
 }
 
 }  // namespace platform

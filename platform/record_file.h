@@ -23,14 +23,18 @@ public:
     // fallbacks that a process running as root never meets.
     using OpenFunction = std::function<int(const char* path, int flags, unsigned mode)>;
 
-    RecordFile() = default;
+    // Making a record file sets the program to ignore SIGXFSZ, so that a write past the
+    // file-size limit fails (error 75) instead of ending the program.
+    RecordFile();
     explicit RecordFile(OpenFunction open_function);
     ~RecordFile();
     RecordFile(const RecordFile&) = delete;
     RecordFile& operator=(const RecordFile&) = delete;
 
     // Opens the name as typed (mapped by path_mapping.h). A missing file is created
-    // empty; an existing one keeps its length. 55 while a file is open.
+    // empty; an existing one keeps its length. 55 while a file is open. Devices, and files
+    // on the kernel's own file systems (/proc, /sys, devtmpfs and the like, known by the
+    // file system's type), are refused with 68 before anything is opened.
     int open(std::string_view typed_name);
     void close();
     bool is_open() const { return fd_ >= 0; }
@@ -38,7 +42,9 @@ public:
 
     // Reads record `number` (1 or more); bytes past the end of the file read as zeros.
     int get(int64_t number, Bytes& out);
-    // Writes record `number`; past the end the file grows and the gap reads as zeros.
+    // Writes record `number`; past the end the file grows and the gap reads as zeros. A
+    // record is written whole or not at all: a write that stops part-way is undone (the
+    // bytes put back, the file cut back to its length) before its error is returned.
     int put(int64_t number, const Bytes& bytes);
 
     // The error number for a refused open (errno of the host), exposed for tests.

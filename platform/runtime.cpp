@@ -118,8 +118,9 @@ void Runtime::dispatch_error() {
 
 void Runtime::dispatch_traps() {
     // Neither a function-key handler nor the error handler is interrupted by another
-    // handler: presses made meanwhile stay counted until it has finished.
-    while (!trap_handler_running_ && !error_handler_running_) {
+    // handler, and no handler starts while traps are held: presses made meanwhile stay
+    // counted until then.
+    while (!trap_handler_running_ && !error_handler_running_ && !traps_held_) {
         const int key = keyboard_.take_trapped();
         if (key == 0) return;
         // A copy: a handler may bind its own key again (the editor start binds F1),

@@ -73,6 +73,11 @@ public:
     std::string read_key(Where where = Where::current());  // never waits
     void set_key_trap_state(int key, bool on, Where where = Where::current());
     void set_key_trap_handler(int key, std::function<void()> handler, Where where = Where::current());
+    // Keeps function-key handlers from starting until release_traps(); presses made
+    // meanwhile stay counted. The planner's error fallback holds them while the editor
+    // is rebuilt, so that a key pressed at its closing prompt runs over the editor.
+    void hold_traps() { traps_held_ = true; }
+    void release_traps() { traps_held_ = false; }
     // Prints "? " at the cursor, reads a line ended by Enter, ends the line. One step:
     // trapped keys pressed meanwhile are handled after it returns.
     std::string input_statement(Where where = Where::current());
@@ -159,6 +164,7 @@ private:
     bool error_handler_running_ = false;
     std::array<std::function<void()>, Keyboard::trap_keys + 1> trap_handlers_{};
     bool trap_handler_running_ = false;
+    bool traps_held_ = false;
 
     std::unique_ptr<RecordFile> file_;
     std::unique_ptr<PrinterPage> printer_;

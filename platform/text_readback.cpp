@@ -3,6 +3,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "platform/code_page.h"
 #include "platform/font.h"
 
 namespace platform {
@@ -60,34 +61,6 @@ CellText read_cell(const PageImage& page, int row, int column) {
     return {found->second, attribute};
 }
 
-// Code page 437 characters 0..31 and 127..255 in Unicode (0 and 32 stand for blank cells).
-constexpr char32_t cp437_low[32] = {U' ', U'☺', U'☻', U'♥', U'♦', U'♣', U'♠', U'•', U'◘', U'○', U'◙',
-                                    U'♂', U'♀', U'♪', U'♫', U'☼', U'►', U'◄', U'↕', U'‼', U'¶', U'§',
-                                    U'▬', U'↨', U'↑', U'↓', U'→', U'←', U'∟', U'↔', U'▲', U'▼'};
-constexpr char32_t cp437_high[129] = {
-    U'⌂', U'Ç', U'ü', U'é', U'â', U'ä', U'à', U'å', U'ç', U'ê', U'ë', U'è', U'ï', U'î', U'ì', U'Ä', U'Å',
-    U'É', U'æ', U'Æ', U'ô', U'ö', U'ò', U'û', U'ù', U'ÿ', U'Ö', U'Ü', U'¢', U'£', U'¥', U'₧', U'ƒ', U'á',
-    U'í', U'ó', U'ú', U'ñ', U'Ñ', U'ª', U'º', U'¿', U'⌐', U'¬', U'½', U'¼', U'¡', U'«', U'»', U'░', U'▒',
-    U'▓', U'│', U'┤', U'╡', U'╢', U'╖', U'╕', U'╣', U'║', U'╗', U'╝', U'╜', U'╛', U'┐', U'└', U'┴', U'┬',
-    U'├', U'─', U'┼', U'╞', U'╟', U'╚', U'╔', U'╩', U'╦', U'╠', U'═', U'╬', U'╧', U'╨', U'╤', U'╥', U'╙',
-    U'╘', U'╒', U'╓', U'╫', U'╪', U'┘', U'┌', U'█', U'▄', U'▌', U'▐', U'▀', U'α', U'ß', U'Γ', U'π', U'Σ',
-    U'σ', U'µ', U'τ', U'Φ', U'Θ', U'Ω', U'δ', U'∞', U'φ', U'ε', U'∩', U'≡', U'±', U'≥', U'≤', U'⌠', U'⌡',
-    U'÷', U'≈', U'°', U'∙', U'·', U'√', U'ⁿ', U'²', U'■', U' '};
-
-void append_utf8(std::string& out, char32_t character) {
-    auto value = static_cast<uint32_t>(character);
-    if (value < 0x80) {
-        out += static_cast<char>(value);
-    } else if (value < 0x800) {
-        out += static_cast<char>(0xC0 | (value >> 6));
-        out += static_cast<char>(0x80 | (value & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (value >> 12));
-        out += static_cast<char>(0x80 | ((value >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (value & 0x3F));
-    }
-}
-
 constexpr char32_t no_match = U'▒';
 
 }  // namespace
@@ -107,12 +80,10 @@ std::string page_text_snapshot(const PageText& text) {
         for (const CellText& cell : row) {
             if (cell.code < 0)
                 append_utf8(out, no_match);
-            else if (cell.code < 32)
-                append_utf8(out, cp437_low[cell.code]);
-            else if (cell.code < 127)
-                out += static_cast<char>(cell.code);
+            else if (cell.code == 0)
+                out += ' ';  // a blank cell
             else
-                append_utf8(out, cp437_high[cell.code - 127]);
+                append_utf8(out, code_page_character(static_cast<uint8_t>(cell.code)));
         }
         out += '\n';
     }

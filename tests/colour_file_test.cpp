@@ -441,6 +441,64 @@ TEST(ColourFilesSave, ReadOnlyFileIsRefusedAtEveryRecordAndLeftUnchanged) {
     EXPECT_EQ(read_bytes(folder.path("free.col")), default_palette_file());
 }
 
+// ---- Names beyond ASCII
+
+// The keys type code page 437 and the host spells names in UTF-8: "café.col" typed in
+// the save dialog makes the file that other programs call café.col, and a host file
+// "rosé.col" opens by typing its name.
+TEST(ColourFilesNames, TypedCharactersBeyondAsciiAreTheHostsUtf8) {
+    FolderRun folder;
+    Bytes rose(180, '\0');
+    put_record(rose, 2, 1, 2, 3, value_of(1, 2, 3));
+    const std::string rose_name = "ros\xc3\xa9.col", cafe_name = "caf\xc3\xa9.col";
+    write_bytes(folder.path(rose_name), rose);
+
+    // The script is UTF-8 too: its "é" is the key of code page 437's byte 130.
+    const scenario::Run run =
+        folder.run(to_editor + "{F4}" + cafe_name + "{ENTER}{F2}" + rose_name + "{ENTER}{SNAP opened}");
+    ASSERT_EQ(run.exit_status, 0) << dump_events(run);
+    EXPECT_TRUE(errors_of(run).empty()) << dump_events(run);
+    EXPECT_EQ(read_bytes(folder.path(cafe_name)), default_palette_file());
+    EXPECT_EQ(run.snap("opened").palette[2], static_cast<uint32_t>(value_of(1, 2, 3)));
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder.dir.path)) names.insert(entry.path().filename());
+    EXPECT_EQ(names, (std::set<std::string>{cafe_name, rose_name}));
+}
+
+// ---- A save that the file system stops part-way
+
+// Under a file-size limit of 100 bytes record 9 (bytes 96 to 107) can be written only in
+// part: the program does not end by SIGXFSZ, each record from 9 on fails with error 75,
+// and every record is wholly new (2 to 8) or wholly old (9 to 15). A new file is cut back
+// to the whole records written. No snapshot fits under the limit, so the files and the
+// first events tell.
+TEST(ColourFilesSave, FileSizeLimitLeavesEveryRecordWhole) {
+    for (const size_t length : {size_t{180}, size_t{0}}) {
+        SCOPED_TRACE(length);
+        FolderRun folder;
+        Bytes before(length, '\0');
+        for (size_t i = 0; i < before.size(); ++i) before[i] = static_cast<char>(0xA0 + i % 37);
+        if (length) write_bytes(folder.path("limit.col"), before);
+
+        scenario::Options options;
+        options.cwd = folder.dir.path;
+        options.file_size_limit = 100;
+        const scenario::Run run =
+            scenario::run_script(to_editor + "{F4}limit.col{ENTER}" + repeat("{YES}", 7), options);
+        ASSERT_EQ(run.exit_status, 0) << dump_events(run);
+        const std::vector<std::string> errors = errors_of(run);
+        ASSERT_FALSE(errors.empty()) << dump_events(run);
+        EXPECT_EQ(errors[0], "error 75 Path/File access error box yes");
+
+        Bytes expected = default_palette_file().substr(0, 96);
+        if (length) {
+            expected.replace(0, 12, before.substr(0, 12));
+            expected += before.substr(96);
+        }
+        EXPECT_EQ(read_bytes(folder.path("limit.col")), expected);
+    }
+}
+
 // ---- A dialog abandoned by the planner's error fallback
 
 // Feeds typed keys to the runtime and answers Yes to every unhandled-error box.

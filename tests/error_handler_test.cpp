@@ -199,20 +199,33 @@ TEST(ErrorHandlerFallback, SaveToAMissingFolderEndsInTheEditorWithFunctionKeysWo
     EXPECT_EQ(run.snap("ended").at(30, 1, 25), "Press any key to continue");
 }
 
-// A function key pressed at the closing prompt of the fallback waits until the handling
-// has ended, then runs; the editor is rebuilt in full around it.
-TEST(ErrorHandlerFallback, FunctionKeyPressedDuringTheFallbackRunsAfterIt) {
+// A function key pressed at the closing prompt of the fallback waits until the editor
+// has been rebuilt, then runs: its dialog opens over the whole editor, not over the
+// cleared page, and the editor stands again after it.
+TEST(ErrorHandlerFallback, FunctionKeyPressedDuringTheFallbackRunsAfterTheRebuild) {
     const scenario::TempDir dir = scenario::make_temp_dir();
     scenario::Options options;
     options.cwd = dir.path;
     const scenario::Run run = scenario::run_script(to_editor + "{SNAP before}" + arm_handler +
                                                        "{F4}nowhere\\x.col{ENTER}{F4}{SNAP prompt}{SPACE}" +
-                                                       "late.col{ENTER}{SNAP after}",
+                                                       "{SNAP dialog}late.col{ENTER}{SNAP after}",
                                                    options);
     ASSERT_EQ(run.exit_status, 0) << dump_events(run);
     EXPECT_EQ(run.snap("prompt").at(26, 20, closing_prompt.size()), closing_prompt);
+
+    // The dialog's rectangle covers text rows 8 to 17; every other row is the editor's.
+    const scenario::Snapshot before = run.snap("before");
+    const scenario::Snapshot dialog = run.snap("dialog");
+    EXPECT_EQ(dialog.at(10, 24, 12), "SAVE file as");
+    for (int row = 1; row <= 30; ++row) {
+        if (row < 8 || row > 17) {
+            EXPECT_EQ(dialog.row(row), before.row(row)) << "row " << row;
+        }
+    }
+    EXPECT_EQ(dialog.palette, before.palette);
+
     EXPECT_EQ(read_bytes(fs::path(dir.path) / "late.col").size(), 180u);
-    EXPECT_EQ(first_difference(run.snap("before"), run.snap("after")), "");
+    EXPECT_EQ(first_difference(before, run.snap("after")), "");
     EXPECT_EQ(errors_of(run).size(), 2u) << dump_events(run);
 }
 

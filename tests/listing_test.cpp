@@ -134,6 +134,44 @@ TEST_F(DevicesListing, LastPartMatchesNamesAndWildcards) {
     }
 }
 
+// The matcher's table: "*" runs over any characters, a "*" or "?" in the name among
+// them; "?" is one character, a whole UTF-8 character of a host name; ASCII letters
+// match without regard to case.
+TEST(DevicesWildcards, MatcherTable) {
+    struct Case {
+        std::string pattern;
+        std::string name;
+        bool match;
+    };
+    const std::vector<Case> cases = {
+        {"*", "", true},
+        {"*", "anything", true},
+        {"?", "", false},
+        {"?", "a", true},
+        {"a*c", "abbc", true},
+        {"a*c", "abcd", false},
+        {"A*C", "abc", true},
+        {"a**c", "ac", true},
+        {"*.col", "x.col.bak", false},
+        {"*.col", "x.bak.col", true},
+        {"*a", "ba*a", true},
+        // A pattern's wildcards stay wildcards when the name holds the same characters.
+        {"a*c", "a*bc", true},
+        {"*", "*x", true},
+        {"long*.text", "long*name.text", true},
+        {"a?c", "a*c", true},
+        {"a*", "a?", true},
+        {"a*c", "a*b", false},
+        // Names as the host spells them: é is two bytes and one character.
+        {"caf?.col", "caf\xc3\xa9.col", true},
+        {"caf??.col", "caf\xc3\xa9.col", false},
+        {"*\xc3\xa9*", "caf\xc3\xa9.col", true},
+        {"caf?.col", "caf\xe9.col", true},  // a byte that is no UTF-8 is one character
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::wildcard_match(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
+}
+
 TEST_F(DevicesListing, CurrentFolderIsAShortPathThatTypesBack) {
     const platform::Listing listing = platform::make_listing("*");
     ASSERT_EQ(listing.error, 0);

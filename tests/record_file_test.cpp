@@ -5,6 +5,9 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -111,6 +114,41 @@ TEST_F(DevicesFileFolder, OpenErrorsFromRealCauses) {
     // Nothing was created or changed by the refused names.
     EXPECT_EQ(entries(), before);
     EXPECT_EQ(read_bytes("plain.txt"), (std::vector<uint8_t>{1, 2, 3}));
+}
+
+// Files of the kernel's own file systems are devices, however the path to them is
+// spelled; nothing is opened or created there.
+TEST_F(DevicesFileFolder, KernelFileSystemFilesAreDevices) {
+    ASSERT_EQ(symlink("/proc/self/status", (dir + "/status.col").c_str()), 0);
+    ASSERT_EQ(symlink("/proc/self", (dir + "/self").c_str()), 0);
+    // The last is a new name in a kernel folder.
+    std::vector<std::string> names = {"/proc/self/mem",    "/proc/self/status",   "c:\\PROC\\Self\\Mem",
+                                      dir + "/status.col", dir + "/self/environ", "/proc/tintarium-new.col"};
+    if (fs::exists("/sys/kernel/uevent_seqnum")) {
+        names.push_back("/sys/kernel/uevent_seqnum");
+        names.push_back("/sys/kernel/tintarium-new.col");
+    }
+    // The device folder is a memory file system that only the mount table tells apart.
+    std::ifstream mounts("/proc/self/mountinfo");
+    std::string line;
+    bool device_folder = false;
+    while (std::getline(mounts, line))
+        if (line.find(" /dev ") != std::string::npos && line.find(" - devtmpfs ") != std::string::npos)
+            device_folder = true;
+    if (device_folder) names.push_back("/dev/tintarium-new.col");
+
+    for (const std::string& name : names) {
+        RecordFile file;
+        EXPECT_EQ(file.open(name), platform::error::device_unavailable) << name;
+        EXPECT_FALSE(file.is_open()) << name;
+    }
+    EXPECT_FALSE(fs::exists("/dev/tintarium-new.col"));
+    if (fs::exists("/dev/tintarium-new.col")) fs::remove("/dev/tintarium-new.col");
+
+    // Memory file systems that hold ordinary files are not devices (the test folder may
+    // be on one).
+    RecordFile file;
+    EXPECT_EQ(file.open(dir + "/plain.col"), 0);
 }
 
 TEST_F(DevicesFileFolder, RecordsReadPastTheEndAsZerosAndWritesLengthen) {
@@ -263,6 +301,117 @@ TEST_F(DevicesFileFolder, TypedNamesFindTheirFiles) {
     }
     EXPECT_EQ(entries(), (std::set<std::string>{"blues.003", "Colour Files"}));
     EXPECT_EQ(fs::file_size(dir + "/Colour Files/REDS.COL"), 12u);
+
+    // Code page 437 as typed, UTF-8 on the host: "café.col" typed makes and finds the
+    // file that other programs call café.col. A host name that is no UTF-8 (Latin-1
+    // "café") is found by its short name, and typing its long name makes the UTF-8 one.
+    write_bytes("caf\xe9.col", counting_bytes(24));
+    ASSERT_EQ(file.open(dir + "/caf\x82.col"), 0);
+    ASSERT_EQ(file.put(2, record_of(4)), 0);
+    file.close();
+    EXPECT_EQ(read_bytes("caf\xc3\xa9.col").size(), 24u);
+    ASSERT_EQ(file.open(dir + "/CAF\x82.COL"), 0) << "ASCII letters without regard to case";
+    file.close();
+    ASSERT_EQ(file.open(dir + "/caf_~1.col"), 0);
+    RecordFile::Bytes record{};
+    ASSERT_EQ(file.get(2, record), 0);
+    EXPECT_EQ(record[0], 13) << "the Latin-1 file's record";
+    file.close();
+    EXPECT_EQ(entries(),
+              (std::set<std::string>{"blues.003", "Colour Files", "caf\xe9.col", "caf\xc3\xa9.col"}));
+}
+
+// A write that the file-size limit stops part-way is undone, so every record is wholly
+// old or wholly new: over an existing file the bytes written are put back, a new file is
+// cut back to its length before the record. The limit is set in a child process, which
+// must not end by SIGXFSZ.
+TEST_F(DevicesFileFolder, RecordStoppedByTheFileSizeLimitIsUndone) {
+    write_bytes("old.col", counting_bytes(180));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit limit{100, RLIM_INFINITY};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(77);
+        for (const char* name : {"old.col", "new.col"}) {
+            RecordFile file;
+            if (file.open(dir + "/" + name) != 0) _exit(1);
+            // Records 2 to 8 end at byte 96; record 9 crosses the limit at byte 100.
+            for (int n = 2; n <= 8; ++n)
+                if (file.put(n, record_of(0xEE)) != 0) _exit(2);
+            for (int n = 9; n <= 10; ++n)
+                if (file.put(n, record_of(0xEE)) != platform::error::path_file_access_error) _exit(3);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot set a file-size limit here";
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "the step that failed in the child";
+
+    std::vector<uint8_t> expected = counting_bytes(180);
+    std::fill(expected.begin() + 12, expected.begin() + 96, 0xEE);
+    EXPECT_EQ(read_bytes("old.col"), expected);
+    std::vector<uint8_t> cut(12, 0);
+    cut.insert(cut.end(), 84, 0xEE);
+    EXPECT_EQ(read_bytes("new.col"), cut);
+}
+
+// The same on a nearly full file system: a small memory file system mounted in a mount
+// namespace of a child process (so it goes with the child), filled up to its last block.
+// A record that crosses from a block of the file into one that cannot be had is written
+// short by the kernel; the file keeps its old bytes and its length.
+TEST_F(DevicesFileFolder, RecordStoppedByAFullFileSystemIsUndone) {
+    const std::string mount_point = dir + "/small";
+    fs::create_directory(mount_point);
+    enum Step { skipped = 77, setup_failed = 1, no_short_write = 2, wrong_result = 3, changed = 4 };
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("tintarium-test", mount_point.c_str(), "tmpfs", 0, "size=64k") != 0)
+            _exit(skipped);
+        const long page = sysconf(_SC_PAGESIZE);
+        const std::vector<uint8_t> content = counting_bytes(static_cast<size_t>(page));
+        for (const char* name : {"/full.col", "/probe.col"}) {
+            std::ofstream(mount_point + name, std::ios::binary)
+                .write(reinterpret_cast<const char*>(content.data()), static_cast<std::streamsize>(page));
+        }
+        {
+            // Fill the rest of the file system.
+            const int filler = ::open((mount_point + "/filler").c_str(), O_WRONLY | O_CREAT, 0644);
+            const std::vector<char> block(static_cast<size_t>(page), 'f');
+            while (write(filler, block.data(), block.size()) > 0) {
+            }
+            if (errno != ENOSPC) _exit(setup_failed);
+            ::close(filler);
+        }
+        // The record ending 8 bytes past the file's last block: record (page - 4) / 12 + 1.
+        const int64_t crossing = (page - 4) / 12 + 1;
+        const int probe = ::open((mount_point + "/probe.col").c_str(), O_WRONLY);
+        const std::vector<uint8_t> record(12, 0xEE);
+        if (pwrite(probe, record.data(), record.size(), (crossing - 1) * 12) != 4) _exit(no_short_write);
+        ::close(probe);
+
+        RecordFile file;
+        if (file.open(mount_point + "/full.col") != 0) _exit(setup_failed);
+        if (file.put(2, record_of(0xEE)) != 0) _exit(wrong_result);
+        if (file.put(crossing, record_of(0xEE)) != platform::error::path_file_access_error)
+            _exit(wrong_result);
+        file.close();
+        std::vector<uint8_t> expected = content;
+        std::fill(expected.begin() + 12, expected.begin() + 24, 0xEE);
+        std::ifstream in(mount_point + "/full.col", std::ios::binary);
+        const std::vector<uint8_t> after{std::istreambuf_iterator<char>(in),
+                                         std::istreambuf_iterator<char>()};
+        if (after != expected) _exit(changed);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == skipped) GTEST_SKIP() << "cannot mount a small file system here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1 setup, 2 no short write, 3 wrong result, 4 file changed";
 }
 
 TEST(DevicesPathMapping, TypedNamesOntoHostPaths) {
@@ -280,6 +429,11 @@ TEST(DevicesPathMapping, TypedNamesOntoHostPaths) {
         {"colors\\blues\\", "colors/blues/", 0},
         {"blues.003", "blues.003", 0},
         {"1:x", "1:x", 0},
+        // Typed characters are code page 437; the host path spells them in UTF-8.
+        {"caf\x82.col", "caf\xc3\xa9.col", 0},
+        {"c:\\\x8e\\\xe1\x9b", "/\xc3\x84/\xc3\x9f\xc2\xa2", 0},
+        {"\xff", "\xc2\xa0", 0},
+        {std::string(2000, '\xb0'), "", 53},  // past the host's longest path once in UTF-8
         {"", "", 53},
         {std::string("a\0b", 3), "", 53},
         {std::string(5000, 'z'), "", 53},

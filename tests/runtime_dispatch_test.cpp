@@ -165,6 +165,30 @@ TEST_F(DispatchTest, RuntimeDispatchNoTrapWhileErrorHandlerRuns) {
     EXPECT_TRUE(frontend.boxes.empty());
 }
 
+// Held traps keep counting presses through every boundary and run at the first boundary
+// after the release; a held handler can still be abandoned by a transfer that unwinds
+// the error handler around it.
+TEST_F(DispatchTest, RuntimeDispatchHeldTrapsRunAfterTheRelease) {
+    trap(4);
+    trap(5);
+    rt.set_error_handler([this] {
+        rt.keyboard().press(function_key(5));
+        rt.keyboard().press(function_key(4));
+        rt.hold_traps();
+        throw Jump{};
+    });
+    rt.arm_error_handler(true);
+    rt.raise_error(platform::error::illegal_function_call);
+    EXPECT_THROW(rt.step(), Jump);
+    rt.step();
+    rt.step();
+    EXPECT_TRUE(log.empty());
+    rt.release_traps();
+    EXPECT_TRUE(log.empty()) << "only a boundary runs them";
+    rt.step();
+    EXPECT_EQ(log, (std::vector<std::string>{"F4", "F5"}));
+}
+
 TEST_F(DispatchTest, RuntimeDispatchFirstErrorOfAStepWins) {
     rt.raise_error(platform::error::subscript_out_of_range);
     rt.raise_error(platform::error::overflow);

@@ -3,9 +3,11 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -157,9 +159,19 @@ Run run_script(const std::string& script, const Options& options) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, error_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    // A limit is inherited by the child: set for the spawn, then given back.
+    rlimit own_limit{};
+    const bool limited = options.file_size_limit > 0 && getrlimit(RLIMIT_FSIZE, &own_limit) == 0;
+    if (limited) {
+        rlimit child_limit = own_limit;
+        child_limit.rlim_cur =
+            std::min<rlim_t>(static_cast<rlim_t>(options.file_size_limit), own_limit.rlim_max);
+        setrlimit(RLIMIT_FSIZE, &child_limit);
+    }
     pid_t child = 0;
     const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
+    if (limited) setrlimit(RLIMIT_FSIZE, &own_limit);
 
     Run run;
     run.out_dir = out.string();

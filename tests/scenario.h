@@ -32,6 +32,9 @@ struct Options {
     std::string cwd;        // --cwd; empty: the test's working directory
     double clock = 43200;   // --clock
     int timeout_seconds = 120;  // a run that takes longer is killed (exit_status -1)
+    // Above 0: the run's file-size limit in bytes (RLIMIT_FSIZE), which every file it
+    // writes is held to, events.log and snapshots included.
+    long long file_size_limit = 0;
 };
 
 struct Run {

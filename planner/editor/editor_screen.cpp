@@ -58,6 +58,9 @@ void Planner::redraw_prompts() {
     print_items(rt, {rt.chr_string(24), " value ", rt.chr_string(25)}, false);
     print_at(rt, 28, 17, {"        <--      --> "});
     poll_counter = 1;
+    // The editor stands complete: function keys that an error fallback held run from the
+    // key loop's first poll on.
+    rt.release_traps();
     editor_key_loop();
 }
 

@@ -25,8 +25,9 @@ constexpr ErrorMessage reported_errors[] = {
 // Armed by the directory view. Four file errors get a message at row 14, column 20 and
 // the interrupted routine goes on. Any other error abandons whatever runs: the handler
 // switches itself off, shows the directory view's closing prompt on a cleared screen and
-// rebuilds the editor. A colour file dialog abandoned this way closes file 1 as it
-// unwinds, so the next dialog can open its own file.
+// rebuilds the editor; a function key pressed meanwhile runs once the editor stands. A
+// colour file dialog abandoned this way closes file 1 as it unwinds, so the next dialog
+// can open its own file.
 void Planner::planner_error_handler() {
     error_number = static_cast<int16_t>(rt.get_error_number());
     for (const ErrorMessage& message : reported_errors) {
@@ -41,6 +42,9 @@ void Planner::planner_error_handler() {
     redraw_main = 1;
     rt.clear_screen();
     popup_menu();
+    // The handling ends here, but a function key pressed meanwhile runs only once the
+    // editor stands again: the redisplay's last layer releases it.
+    rt.hold_traps();
     go_to(Entry::redisplay_all);
 }
 

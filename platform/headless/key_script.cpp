@@ -6,24 +6,11 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "platform/code_page.h"
+
 namespace platform::headless {
 
 namespace {
-
-// The characters of code page 437 from 128 to 255, by their Unicode code points, so
-// that a script can type them as the keyboard would deliver them.
-constexpr std::array<char32_t, 128> code_page_upper = {
-    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE,
-    0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, 0x00FF, 0x00D6,
-    0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA,
-    0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB, 0x2591, 0x2592, 0x2593, 0x2502,
-    0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510, 0x2514,
-    0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550,
-    0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C,
-    0x2588, 0x2584, 0x258C, 0x2590, 0x2580, 0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,
-    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320,
-    0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
-};
 
 struct NamedKey {
     std::string_view name;
@@ -41,38 +28,6 @@ std::string upper(std::string_view text) {
     std::string result(text);
     for (char& c : result) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return result;
-}
-
-// Decodes one UTF-8 character at text[i]; returns its length, 0 for a malformed one.
-size_t decode_utf8(std::string_view text, size_t i, char32_t& out) {
-    const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = byte(i);
-    size_t length = 0;
-    char32_t value = 0;
-    if (lead < 0x80) {
-        out = lead;
-        return 1;
-    } else if ((lead & 0xE0) == 0xC0) {
-        length = 2;
-        value = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3;
-        value = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4;
-        value = lead & 0x07;
-    } else {
-        return 0;
-    }
-    if (i + length > text.size()) return 0;
-    for (size_t k = 1; k < length; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80) return 0;
-        value = (value << 6) | (byte(i + k) & 0x3F);
-    }
-    static constexpr char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (value < smallest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
-    out = value;
-    return length;
 }
 
 bool valid_snapshot_name(std::string_view name) {
@@ -217,10 +172,11 @@ KeyScript parse_key_script(std::string_view text) {
             if (character < 0x80) {
                 item.key = KeyPress{std::string(1, static_cast<char>(character)), 0};
             } else {
-                size_t code = 0;
-                while (code < code_page_upper.size() && code_page_upper[code] != character) ++code;
-                if (code == code_page_upper.size()) return fail(line, column, "a character that no key types");
-                item.key = KeyPress{std::string(1, static_cast<char>(0x80 + code)), 0};
+                // The keyboard types code page 437's characters from 128 on.
+                int code = 128;
+                while (code < 256 && code_page_character(static_cast<uint8_t>(code)) != character) ++code;
+                if (code == 256) return fail(line, column, "a character that no key types");
+                item.key = KeyPress{std::string(1, static_cast<char>(code)), 0};
             }
             i += length;
             ++column;

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Code page 437: the characters of the screen's font and of the keys that the keyboard
+// types, one byte each. This is the one table of it; the text read back from the page,
+// the key scripts and the host's file names all convert through it.
+
+// The Unicode character of a code: the symbols that the font draws for 1..31 and 127
+// ("☺", "↑", "⌂"), ASCII for 32..126, the accented letters, box drawing and Greek
+// letters for 128..255 (255 is the no-break space). Code 0 gives U+0000.
+char32_t code_page_character(uint8_t code);
+
+// Typed text (code page 437 bytes) as UTF-8, for the host's file names: bytes 128..255
+// become their characters; bytes below 128 stay as they are, so control characters are
+// left for the callers that refuse them.
+std::string code_page_text_to_utf8(std::string_view text);
+
+// ---- UTF-8
+
+void append_utf8(std::string& out, char32_t character);
+
+// The length of the well-formed UTF-8 character at text[i], with its code point in
+// `out`; 0 for a malformed, overlong or surrogate sequence (or i past the end).
+size_t decode_utf8(std::string_view text, size_t i, char32_t& out);
+
+}  // namespace platform
