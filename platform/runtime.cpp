@@ -120,7 +120,7 @@ void Runtime::dispatch_traps() {
     // Neither a function-key handler nor the error handler is interrupted by another
     // handler, and no handler starts while traps are held: presses made meanwhile stay
     // counted until then.
-    while (!trap_handler_running_ && !error_handler_running_ && !traps_held_) {
+    while (handlers_can_start()) {
         const int key = keyboard_.take_trapped();
         if (key == 0) return;
         // A copy: a handler may bind its own key again (the editor start binds F1),
@@ -155,8 +155,7 @@ void Runtime::request_close() {
 
 PlannerWait Runtime::key_poll_wait() {
     PlannerWait wait;
-    // A handler can run at this poll's boundary unless one is running already.
-    wait.keys.trapped = !trap_handler_running_ && !error_handler_running_;
+    wait.keys.trapped = handlers_can_start();
     // A loop that reads the timer between its key polls must see each new reading,
     // so its wait ends at the timer's next step; a plain key wait sleeps until a key.
     if (timer_read_since_key_poll_) wait.longest_seconds = seconds_to_next_timer_step(frontend_.clock_seconds());
@@ -282,7 +281,7 @@ float Runtime::timer_function(Where) {
     // a timed wait polls. The value cannot change before the timer's next step, so the
     // front end may sleep until then; a trapped key that can run cuts the sleep short.
     if (last_timer_step_ == steps_ && value == last_timer_value_) {
-        const PlannerWait next_step{.keys = {.typed = false, .trapped = !trap_handler_running_ && !error_handler_running_},
+        const PlannerWait next_step{.keys = {.typed = false, .trapped = handlers_can_start()},
                                     .longest_seconds = seconds_to_next_timer_step(frontend_.clock_seconds())};
         frontend_.wait_for_timer_step(*this, next_step);
         value = timer_reading(frontend_.clock_seconds());

@@ -134,6 +134,9 @@ private:
     void boundary();                             // dispatches errors and traps
     void dispatch_error();
     void dispatch_traps();
+    // Whether a function-key handler may start at a boundary now. A wait ends for a
+    // counted press only then: otherwise it would end at once, again and again.
+    bool handlers_can_start() const { return !trap_handler_running_ && !error_handler_running_ && !traps_held_; }
     void check_printer_idle();
     // Seconds until a printer page that holds text is due to go out; none without one.
     std::optional<double> printer_page_due_in();

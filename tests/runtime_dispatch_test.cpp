@@ -450,14 +450,18 @@ TEST_F(DispatchTest, RuntimeWaitsAKeyPollSleepsUntilWhatItsLoopNeeds) {
         EXPECT_TRUE(wait.keys.trapped);
     }
 
-    // A key wait inside a handler, and a line input, leave counted presses for later.
+    // A key wait inside a handler, one while traps are held, and a line input leave
+    // counted presses for later.
     frontend.input_waits.clear();
     trap(4, [this] { rt.read_key(); });
     rt.keyboard().press(function_key(4));
     rt.step();
+    rt.hold_traps();
+    rt.read_key();
+    rt.release_traps();
     frontend.on_wait = [](Runtime& runtime) { runtime.keyboard().press(typed("\r")); };
     rt.input_statement();
-    ASSERT_EQ(frontend.input_waits.size(), 2u);
+    ASSERT_EQ(frontend.input_waits.size(), 3u);
     for (const PlannerWait& wait : frontend.input_waits) {
         EXPECT_TRUE(wait.keys.typed);
         EXPECT_FALSE(wait.keys.trapped);
