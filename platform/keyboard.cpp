@@ -84,7 +84,7 @@ void Keyboard::wait(std::optional<std::chrono::steady_clock::time_point> deadlin
     std::unique_lock lock(mutex_);
     const unsigned wakes_seen = wakes_;
     const auto ended = [&] {
-        if (wakes_ != wakes_seen || (ends.typed && !ring_.empty())) return true;
+        if (waits_stopped_ || wakes_ != wakes_seen || (ends.typed && !ring_.empty())) return true;
         if (ends.trapped)
             for (int key = 1; key <= trap_keys; ++key)
                 if (traps_[key].count > 0) return true;
@@ -100,6 +100,14 @@ void Keyboard::wake() {
     {
         std::lock_guard lock(mutex_);
         ++wakes_;
+    }
+    changed_.notify_all();
+}
+
+void Keyboard::stop_waits() {
+    {
+        std::lock_guard lock(mutex_);
+        waits_stopped_ = true;
     }
     changed_.notify_all();
 }

@@ -54,6 +54,9 @@ public:
     // deadline passes (without one, only the first two end the wait).
     void wait(std::optional<std::chrono::steady_clock::time_point> deadline, KeyWaitEnds ends = {});
     void wake();
+    // Ends every wait from now on at once: the program is ending. A wake-up alone
+    // could reach the planner thread just before it starts to wait, and be missed.
+    void stop_waits();
 
 private:
     struct Trap {
@@ -66,6 +69,7 @@ private:
     std::deque<std::string> ring_;
     std::array<Trap, trap_keys + 1> traps_{};
     unsigned wakes_ = 0;
+    bool waits_stopped_ = false;
 };
 
 }  // namespace platform

@@ -148,7 +148,7 @@ void Runtime::step(Where) { boundary(); }
 
 void Runtime::request_close() {
     close_requested_.store(true);
-    keyboard_.wake();
+    keyboard_.stop_waits();
 }
 
 // ---- Keyboard

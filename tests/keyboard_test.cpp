@@ -187,6 +187,10 @@ TEST(KeyboardWait, TrappedPressAndWakeEndAWait) {
         std::this_thread::yield();
     }
     woken.join();
+
+    // Once waits are stopped, every wait ends at once, also one that begins later.
+    keyboard.stop_waits();
+    keyboard.wait(forever);
 }
 
 }  // namespace
