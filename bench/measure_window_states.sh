@@ -1,20 +1,20 @@
 #!/usr/bin/env bash
 # Measures the window program in the states around the planner, each figure beside the
-# same figure of a minimal SDL2 window program (bench/floor/minimal_window.cpp):
+# same figure of a bare SDL2 window program (bench/sdl_floor.cpp):
 # - the time from SIGTERM to the end of the process while an unhandled-error box is up
 #   (and without a box);
 # - the time to the end of the process when there is no display;
 # - the wake-ups per second of the whole process (voluntary and involuntary context
 #   switches of all its threads) over 20 s in the editor's key wait after a beep, with
 #   ALSA configured to a device that plays into nothing.
-#   bash bench/measure_window_states.sh TINTARIUM_BIN MINIMAL_WINDOW_BIN [RUNS]
+#   bash bench/measure_window_states.sh TINTARIUM_BIN [FLOOR_BIN [RUNS]]
 set -euo pipefail
 tintarium_bin=$1
-floor_bin=$2
+floor_bin=${2:-$(dirname "$tintarium_bin")/tintarium_sdl_floor}
 runs=${3:-3}
 
 source "$(dirname "$0")/../tests/lib/window_session.sh" "$tintarium_bin"
-cp "$floor_bin" "$work/app/minimal_window"
+cp "$floor_bin" "$work/app/sdl_floor"
 printf 'pcm.!default { type null }\n' >"$work/null-sound.conf"
 mkdir -p "$work/runtime"
 chmod 700 "$work/runtime"
@@ -55,10 +55,10 @@ wakes_per_second() {  # PID
 }
 
 start_floor() {
-  "$work/app/minimal_window" &
+  "$work/app/sdl_floor" &
   floor_pid=$!
   started_pids+=("$floor_pid")
-  timeout 20 xdotool search --sync --name '^minimal_window$' >/dev/null
+  timeout 20 xdotool search --sync --name '^Tintarium floor$' >/dev/null
 }
 
 echo "load average: $(cat /proc/loadavg)"
@@ -89,7 +89,7 @@ for run in $(seq "$runs"); do
   program_ms=$(( ($(now_ns) - start) / 1000000 ))
   start=$(now_ns)
   env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR="$work/runtime" \
-    timeout 10 "$work/app/minimal_window" >/dev/null 2>&1 || true
+    timeout 10 "$work/app/sdl_floor" >/dev/null 2>&1 || true
   floor_ms=$(( ($(now_ns) - start) / 1000000 ))
   printf 'run %d: no display, launch to exit: %d ms; floor %d ms\n' "$run" "$program_ms" "$floor_ms"
 done

@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -13,10 +14,12 @@ namespace platform {
 // Sends printer pages to the default CUPS destination from a thread of its own, so
 // the planner never waits for the printing system. Each page is rendered in the screen
 // font, encoded as a PNG and submitted as one job through the CUPS API. Without a
-// default destination (or when CUPS refuses the job) the page is dropped quietly.
+// default destination (or when CUPS refuses the job) the page is dropped quietly;
+// without the CUPS library every page is dropped, and that is said once on stderr.
 class CupsPrinter {
 public:
-    CupsPrinter();
+    // library_file: the CUPS library, opened when the first page is sent.
+    explicit CupsPrinter(std::string library_file = "libcups.so.2");
     // Waits until every submitted page has been sent or dropped.
     ~CupsPrinter();
     CupsPrinter(const CupsPrinter&) = delete;
@@ -32,8 +35,15 @@ public:
     int pages_dropped() const;
 
 private:
+    struct Library;
     void run();
+    Library* library();
     bool send(const std::vector<std::string>& lines);
+
+    const std::string library_file_;
+    // The worker thread's own: opened at the first page, kept until the end.
+    std::unique_ptr<Library> library_;
+    bool library_tried_ = false;
 
     mutable std::mutex mutex_;
     std::condition_variable changed_;

@@ -80,21 +80,34 @@ bool Keyboard::has_trapped() const {
     return false;
 }
 
-void Keyboard::wait(std::chrono::milliseconds limit) {
+void Keyboard::wait(std::optional<std::chrono::steady_clock::time_point> deadline, KeyWaitEnds ends) {
     std::unique_lock lock(mutex_);
     const unsigned wakes_seen = wakes_;
-    changed_.wait_for(lock, limit, [&] {
-        if (!ring_.empty() || wakes_ != wakes_seen) return true;
-        for (int key = 1; key <= trap_keys; ++key)
-            if (traps_[key].count > 0) return true;
+    const auto ended = [&] {
+        if (waits_stopped_ || wakes_ != wakes_seen || (ends.typed && !ring_.empty())) return true;
+        if (ends.trapped)
+            for (int key = 1; key <= trap_keys; ++key)
+                if (traps_[key].count > 0) return true;
         return false;
-    });
+    };
+    if (deadline)
+        changed_.wait_until(lock, *deadline, ended);
+    else
+        changed_.wait(lock, ended);
 }
 
 void Keyboard::wake() {
     {
         std::lock_guard lock(mutex_);
         ++wakes_;
+    }
+    changed_.notify_all();
+}
+
+void Keyboard::stop_waits() {
+    {
+        std::lock_guard lock(mutex_);
+        waits_stopped_ = true;
     }
     changed_.notify_all();
 }

@@ -23,6 +23,14 @@ std::string extended(char scan);
 std::string function(int number);  // F1..F12: character 0 and the key's scan character
 }  // namespace key
 
+// What ends a wait for keys, besides wake(): a key typed into the ring, and counted
+// function-key presses. A wait for the timer's next step leaves typed keys waiting in
+// the ring, and a wait whose planner cannot run a handler yet leaves presses counted.
+struct KeyWaitEnds {
+    bool typed = true;
+    bool trapped = true;
+};
+
 // The key ring of 16 and the function-key trap counts. Front ends press keys from
 // their own thread; the planner thread takes them. Small lock, condition for waits.
 class Keyboard {
@@ -42,9 +50,13 @@ public:
     int take_trapped();
     bool has_trapped() const;
 
-    // Waits until a key or a trapped press arrives, wake() is called, or the time is up.
-    void wait(std::chrono::milliseconds limit);
+    // Waits until something that `ends` names is there, wake() is called, or the
+    // deadline passes (without one, only the first two end the wait).
+    void wait(std::optional<std::chrono::steady_clock::time_point> deadline, KeyWaitEnds ends = {});
     void wake();
+    // Ends every wait from now on at once: the program is ending. A wake-up alone
+    // could reach the planner thread just before it starts to wait, and be missed.
+    void stop_waits();
 
 private:
     struct Trap {
@@ -57,6 +69,7 @@ private:
     std::deque<std::string> ring_;
     std::array<Trap, trap_keys + 1> traps_{};
     unsigned wakes_ = 0;
+    bool waits_stopped_ = false;
 };
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 
 #include "platform/runtime.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 
@@ -46,6 +47,29 @@ std::string source_position(const Where& where) {
 // The longest line the line input takes.
 constexpr size_t longest_input_line = 255;
 
+constexpr double timer_steps_per_second = 18.2;
+constexpr double seconds_per_day = 86400.0;
+
+// The clock as the timer reads it: seconds since midnight, 0 up to a day.
+double timer_clock(double seconds) {
+    if (!std::isfinite(seconds) || seconds < 0) seconds = 0;
+    return std::fmod(seconds, seconds_per_day);
+}
+
+// The timer's value at a clock reading: whole steps of 1/18.2 s.
+float timer_reading(double clock_seconds) {
+    const double steps = std::floor(timer_clock(clock_seconds) * timer_steps_per_second);
+    const float value = static_cast<float>(steps / timer_steps_per_second);
+    return value < static_cast<float>(seconds_per_day) ? value : 0;
+}
+
+// Seconds from a clock reading to the timer's next step (midnight for the last one).
+double seconds_to_next_timer_step(double clock_seconds) {
+    const double seconds = timer_clock(clock_seconds);
+    const double next_step = (std::floor(seconds * timer_steps_per_second) + 1) / timer_steps_per_second;
+    return std::max(0.0, next_step - seconds);
+}
+
 }  // namespace
 
 Runtime::Runtime(Frontend& frontend) : frontend_(frontend) {}
@@ -61,6 +85,7 @@ void Runtime::fail(int number, const Where& where) {
 }
 
 void Runtime::boundary() {
+    ++steps_;
     if (close_requested_.load()) throw ProgramEnded{0};
     const int step_error = pending_error_;
     dispatch_error();
@@ -95,7 +120,7 @@ void Runtime::dispatch_traps() {
     // Neither a function-key handler nor the error handler is interrupted by another
     // handler, and no handler starts while traps are held: presses made meanwhile stay
     // counted until then.
-    while (!trap_handler_running_ && !error_handler_running_ && !traps_held_) {
+    while (handlers_can_start()) {
         const int key = keyboard_.take_trapped();
         if (key == 0) return;
         // A copy: a handler may bind its own key again (the editor start binds F1),
@@ -123,16 +148,29 @@ void Runtime::step(Where) { boundary(); }
 
 void Runtime::request_close() {
     close_requested_.store(true);
-    keyboard_.wake();
+    keyboard_.stop_waits();
 }
 
 // ---- Keyboard
 
+PlannerWait Runtime::key_poll_wait() {
+    PlannerWait wait;
+    wait.keys.trapped = handlers_can_start();
+    // A loop that reads the timer between its key polls must see each new reading,
+    // so its wait ends at the timer's next step; a plain key wait sleeps until a key.
+    if (timer_read_since_key_poll_) wait.longest_seconds = seconds_to_next_timer_step(frontend_.clock_seconds());
+    // A printer page waiting for its idle time goes out at a boundary.
+    if (const auto due_in = printer_page_due_in())
+        wait.longest_seconds = std::min(wait.longest_seconds.value_or(*due_in), *due_in);
+    return wait;
+}
+
 std::string Runtime::read_key(Where) {
     std::optional<std::string> key = keyboard_.take();
     if (!key) {
-        // The front end may press a key here (a script) or wait briefly for one.
-        frontend_.wait_for_input(*this);
+        // The front end may press a key here (a script) or wait for one.
+        frontend_.wait_for_input(*this, key_poll_wait());
+        timer_read_since_key_poll_ = false;
         key = keyboard_.take();
     }
     boundary();
@@ -163,9 +201,8 @@ std::string Runtime::input_statement(Where) {
         {
             std::lock_guard lock(page_mutex_);
             operation();
-            ++page_version_;
         }
-        frontend_.page_changed();
+        frontend_.page_changed(*this);
     };
 
     on_page([&] { screen_.print_text("? "); });
@@ -190,12 +227,15 @@ std::string Runtime::input_statement(Where) {
         });
     };
 
+    // Function keys pressed during the line are handled after it: they do not end a
+    // wait for its next character.
+    const PlannerWait next_character{.keys = {.typed = true, .trapped = false}, .longest_seconds = {}};
     std::string line;
     for (;;) {
         std::optional<std::string> key = keyboard_.take();
         if (!key) {
             if (close_requested_.load()) throw ProgramEnded{0};
-            frontend_.wait_for_input(*this);
+            frontend_.wait_for_input(*this, next_character);
             if (close_requested_.load()) throw ProgramEnded{0};
             continue;
         }
@@ -236,13 +276,20 @@ std::string Runtime::input_statement(Where) {
 
 float Runtime::timer_function(Where) {
     frontend_.timer_polled(*this);
-    double seconds = frontend_.clock_seconds();
-    if (!std::isfinite(seconds) || seconds < 0) seconds = 0;
-    seconds = std::fmod(seconds, 86400.0);
-    const double ticks = std::floor(seconds * 18.2);
-    float value = static_cast<float>(ticks / 18.2);
-    if (!(value < 86400.0f)) value = 0;
+    float value = timer_reading(frontend_.clock_seconds());
+    // Nothing has happened since the last reading, and this one gives its value again:
+    // a timed wait polls. The value cannot change before the timer's next step, so the
+    // front end may sleep until then; a trapped key that can run cuts the sleep short.
+    if (last_timer_step_ == steps_ && value == last_timer_value_) {
+        const PlannerWait next_step{.keys = {.typed = false, .trapped = handlers_can_start()},
+                                    .longest_seconds = seconds_to_next_timer_step(frontend_.clock_seconds())};
+        frontend_.wait_for_timer_step(*this, next_step);
+        value = timer_reading(frontend_.clock_seconds());
+    }
     boundary();
+    last_timer_value_ = value;
+    last_timer_step_ = steps_;
+    timer_read_since_key_poll_ = true;
     return value;
 }
 
@@ -262,14 +309,15 @@ void Runtime::end_program(Where) {
                           Shape::filled_box);
         screen_.locate(text_rows, 1);
         screen_.print_text("Press any key to continue");
-        ++page_version_;
     }
-    frontend_.page_changed();
+    frontend_.page_changed(*this);
     keyboard_.drop_typed();
+    // No handler runs any more: only a typed key ends the wait.
+    const PlannerWait new_key{.keys = {.typed = true, .trapped = false}, .longest_seconds = {}};
     for (;;) {
         if (close_requested_.load()) throw ProgramEnded{0};
         if (keyboard_.take()) throw ProgramEnded{0};
-        frontend_.wait_for_input(*this);
+        frontend_.wait_for_input(*this, new_key);
     }
 }
 

@@ -120,9 +120,8 @@ public:
     Keyboard& keyboard() { return keyboard_; }
     void request_close();  // the window was closed: the planner ends at its next boundary
     bool close_requested() const { return close_requested_.load(); }
-    // Copies the page when it changed since the version the caller saw; false otherwise.
-    bool copy_page_if_changed(PageImage& out, uint64_t& seen_version) const;
     PageImage copy_page() const;
+    void copy_page(PageImage& out) const;  // into a page the caller keeps
     // Planner thread only.
     const Screen& screen() const { return screen_; }
     void flush_printer();  // sends a printer page that holds text (the end of the run)
@@ -135,13 +134,19 @@ private:
     void boundary();                             // dispatches errors and traps
     void dispatch_error();
     void dispatch_traps();
+    // Whether a function-key handler may start at a boundary now. A wait ends for a
+    // counted press only then: otherwise it would end at once, again and again.
+    bool handlers_can_start() const { return !trap_handler_running_ && !error_handler_running_ && !traps_held_; }
     void check_printer_idle();
+    // Seconds until a printer page that holds text is due to go out; none without one.
+    std::optional<double> printer_page_due_in();
+    // The wait of a key poll that found no key.
+    PlannerWait key_poll_wait();
 
     Frontend& frontend_;
     Screen screen_;
     Keyboard keyboard_;
     mutable std::mutex page_mutex_;
-    uint64_t page_version_ = 0;
     std::atomic<bool> close_requested_{false};
 
     // The step's first error, waiting for the boundary.
@@ -149,6 +154,13 @@ private:
     Where pending_where_;
     int handled_error_ = 0;
     int last_step_error_ = 0;
+    uint64_t steps_ = 0;  // step boundaries passed
+
+    // The last timer reading and the step it ended, to tell a poll that would read the
+    // same value again; whether the timer was read since the last empty key poll.
+    float last_timer_value_ = 0;
+    std::optional<uint64_t> last_timer_step_;
+    bool timer_read_since_key_poll_ = false;
 
     std::function<void()> error_handler_;
     bool error_handler_armed_ = false;

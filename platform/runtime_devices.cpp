@@ -2,6 +2,7 @@
 // printer page. Each operation does its work, records its error and ends at the step
 // boundary.
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -91,9 +92,8 @@ void Runtime::files_listing(std::string_view path, Where where) {
             screen_.print_text(listing.free_bytes);
             screen_.print_line_end();
         }
-        ++page_version_;
     }
-    frontend_.page_changed();
+    frontend_.page_changed(*this);
     if (listing.error) fail(listing.error, where);
     boundary();
 }
@@ -135,11 +135,15 @@ void Runtime::flush_printer() {
     hand_over_pages(*printer_, frontend_);
 }
 
-void Runtime::check_printer_idle() {
-    if (!printer_ || !printer_->holds_text() || last_printed_at_ < 0) return;
+std::optional<double> Runtime::printer_page_due_in() {
+    if (!printer_ || !printer_->holds_text() || last_printed_at_ < 0) return std::nullopt;
     double elapsed = frontend_.clock_seconds() - last_printed_at_;
     if (elapsed < 0) elapsed += seconds_per_day;  // the clock passed midnight
-    if (elapsed >= printer_idle_seconds) flush_printer();
+    return std::max(0.0, printer_idle_seconds - elapsed);
+}
+
+void Runtime::check_printer_idle() {
+    if (const auto due_in = printer_page_due_in(); due_in && *due_in <= 0) flush_printer();
 }
 
 }  // namespace platform

@@ -14,17 +14,15 @@ auto Runtime::with_page(Operation&& operation) {
         {
             std::lock_guard lock(page_mutex_);
             operation();
-            ++page_version_;
         }
-        frontend_.page_changed();
+        frontend_.page_changed(*this);
     } else {
         Result result{};
         {
             std::lock_guard lock(page_mutex_);
             result = operation();
-            ++page_version_;
         }
-        frontend_.page_changed();
+        frontend_.page_changed(*this);
         return result;
     }
 }
@@ -102,12 +100,9 @@ void Runtime::graphics_put(double x, double y, const ImageBuffer& buffer, Where 
     boundary();
 }
 
-bool Runtime::copy_page_if_changed(PageImage& out, uint64_t& seen_version) const {
+void Runtime::copy_page(PageImage& out) const {
     std::lock_guard lock(page_mutex_);
-    if (page_version_ == seen_version) return false;
     out = screen_.page();
-    seen_version = page_version_;
-    return true;
 }
 
 PageImage Runtime::copy_page() const {

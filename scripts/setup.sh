@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need (when run as root and
-# something is missing), then configures and builds one build folder.
-#   scripts/setup.sh BUILD_DIR [cmake options...]
+# something is missing), then configures and builds one build folder: everything, or
+# only the target named by --target.
+#   scripts/setup.sh [--target TARGET] BUILD_DIR [cmake options...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,7 +23,12 @@ if [ ${#missing[@]} -gt 0 ]; then
   fi
 fi
 
+target=()
+if [ "${1:-}" = --target ]; then
+  target=(--target "$2")
+  shift 2
+fi
 build_dir=$1
 shift
 cmake -S . -B "$build_dir" "$@" >/dev/null
-cmake --build "$build_dir" -j "$(nproc)"
+cmake --build "$build_dir" -j "$(nproc)" "${target[@]}"

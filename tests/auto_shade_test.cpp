@@ -24,7 +24,7 @@ using Row14 = std::array<float, 14>;
 // planner showed. An empty key takes a picture of the page text instead.
 class TypingFrontend : public platform::Frontend {
 public:
-    void wait_for_input(platform::Runtime& runtime) override {
+    void wait_for_input(platform::Runtime& runtime, const platform::PlannerWait&) override {
         if (keys.empty()) throw platform::ProgramEnded{99};
         const std::string key = keys.front();
         keys.pop_front();

@@ -178,7 +178,7 @@ public:
     };
     std::vector<Look> looks;
 
-    void wait_for_input(platform::Runtime&) override { throw platform::ProgramEnded{0}; }
+    void wait_for_input(platform::Runtime&, const platform::PlannerWait&) override { throw platform::ProgramEnded{0}; }
     void timer_polled(platform::Runtime& runtime) override {
         if (++polls_ > 100000) throw platform::ProgramEnded{1};  // a pause that never ends
         clock_ += 0.01;

@@ -510,7 +510,7 @@ public:
     }
     std::vector<int> boxed;  // the numbers shown in the unhandled-error box
 
-    void wait_for_input(platform::Runtime& runtime) override {
+    void wait_for_input(platform::Runtime& runtime, const platform::PlannerWait&) override {
         if (keys_.empty()) throw platform::ProgramEnded{0};
         runtime.keyboard().press(keys_.front());
         keys_.pop_front();

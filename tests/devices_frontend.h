@@ -12,7 +12,7 @@ namespace devices_test {
 
 class RecordingFrontend : public platform::Frontend {
 public:
-    void wait_for_input(platform::Runtime&) override {}
+    void wait_for_input(platform::Runtime&, const platform::PlannerWait&) override {}
     void timer_polled(platform::Runtime&) override {}
     double clock_seconds() override { return clock; }
     bool ask_continue(const platform::ErrorReport& report) override {

@@ -19,7 +19,7 @@ namespace {
 
 class FeedingFrontend : public platform::Frontend {
 public:
-    void wait_for_input(platform::Runtime& runtime) override {
+    void wait_for_input(platform::Runtime& runtime, const platform::PlannerWait&) override {
         if (empty_polls > 0) {
             --empty_polls;
             return;

@@ -2,6 +2,9 @@
 # The editor in the real window under Xvfb: after the title, the down arrow, S and the
 # up arrow, the window shows the same page as the headless runner after the same keys
 # (pixel for pixel at the window's scale): the editor with its background stepped up.
+# Its frames, counted by the frame trace: keys that change nothing on the page present
+# none, and the level step presents exactly one, the finished page, with no half-drawn
+# frame before it.
 #   bash tests/editor_window_test.sh TINTARIUM_BIN SCRIPT_BIN BUILD_DIR
 set -euo pipefail
 tintarium_bin=$1
@@ -15,7 +18,9 @@ printf '{DOWN}S{UP}{SNAP editor}' >"$work/editor.keys"
 "$script_bin" --out "$work/headless" "$work/editor.keys" >"$work/script.log" 2>&1 || fail "tintarium-script failed"
 [ -f "$work/headless/editor.png" ] || fail "no headless snapshot"
 
+export TINTARIUM_TRACE_FRAMES=1
 start_program_in "$work/app" "$work/run.log"
+frames() { grep -c '^frame ' "$work/run.log" || true; }
 
 sleep 3.5  # the title fades in
 xdotool windowfocus --sync "$window"
@@ -24,7 +29,18 @@ xdotool key Down
 sleep 1
 xdotool key s
 sleep 1
+for key in Escape F12 Home Left; do  # Left with red selected
+  before=$(frames)
+  xdotool key "$key"
+  sleep 1
+  shown=$(( $(frames) - before ))
+  [ "$shown" = 0 ] || fail "$key changes nothing on the page but presented $shown frames"
+done
+before=$(frames)
 xdotool key Up
+sleep 1
+shown=$(( $(frames) - before ))
+[ "$shown" = 1 ] || fail "a level step presented $shown frames, not one"
 expect_window_shows "$work/headless/editor.png" "the stepped editor"
 
 xdotool key F1

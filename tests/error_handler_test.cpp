@@ -35,7 +35,7 @@ public:
     std::vector<int> handled;
     std::vector<int> boxed;
 
-    void wait_for_input(platform::Runtime& runtime) override {
+    void wait_for_input(platform::Runtime& runtime, const platform::PlannerWait&) override {
         if (keys.empty()) throw platform::ProgramEnded{0};
         runtime.keyboard().press(keys.front());
         keys.pop_front();

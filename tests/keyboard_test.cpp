@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -13,7 +14,7 @@ namespace {
 
 // Long enough that a waiter only comes back through a press or a wake; a lost
 // signal shows as a hang, caught by the test run's time limit.
-constexpr std::chrono::milliseconds forever{std::chrono::hours(1)};
+constexpr std::nullopt_t forever = std::nullopt;  // a wait without a deadline
 
 KeyPress typed(char c) { return {std::string(1, c), 0}; }
 KeyPress function_key(int number) { return {key::function(number), number}; }
@@ -107,7 +108,7 @@ TEST(KeyboardWait, ReturnsAtOnceWhenSomethingWaits) {
     keyboard.take();
     keyboard.wait(forever);
     EXPECT_EQ(keyboard.take_trapped(), 1);
-    keyboard.wait(std::chrono::milliseconds(1));  // nothing waiting: the time runs out
+    keyboard.wait(std::chrono::steady_clock::now() + std::chrono::milliseconds(1));  // nothing waiting: the time runs out
 }
 
 // One thread types, another waits for every key; each key is pressed after the last was
@@ -137,6 +138,31 @@ TEST(KeyboardWait, PressesWakeAWaitingThread) {
     EXPECT_EQ(received, sent);
 }
 
+// A wait for the timer's next step leaves typed keys in the ring, and a wait whose
+// planner cannot run a handler yet leaves presses counted: neither ends it at once.
+TEST(KeyboardWait, EndsOnlyOnWhatItWaitsFor) {
+    Keyboard keyboard;
+    keyboard.set_trap_bound(2);
+    keyboard.set_trap_on(2, true);
+    keyboard.press(typed('a'));
+    keyboard.press(function_key(2));
+    const auto start = std::chrono::steady_clock::now();
+    const auto limit = std::chrono::milliseconds(30);
+    keyboard.wait(start + limit, {.typed = false, .trapped = false});
+    EXPECT_GE(std::chrono::steady_clock::now() - start, limit);
+    EXPECT_EQ(keyboard.take_trapped(), 2);
+
+    // A press of the kind that is waited for ends it; the typed key still waits.
+    std::thread typist([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        keyboard.press(function_key(2));
+    });
+    keyboard.wait(forever, {.typed = false, .trapped = true});
+    typist.join();
+    EXPECT_EQ(keyboard.take_trapped(), 2);
+    EXPECT_EQ(keyboard.take(), "a");
+}
+
 TEST(KeyboardWait, TrappedPressAndWakeEndAWait) {
     Keyboard keyboard;
     keyboard.set_trap_bound(5);
@@ -161,6 +187,10 @@ TEST(KeyboardWait, TrappedPressAndWakeEndAWait) {
         std::this_thread::yield();
     }
     woken.join();
+
+    // Once waits are stopped, every wait ends at once, also one that begins later.
+    keyboard.stop_waits();
+    keyboard.wait(forever);
 }
 
 }  // namespace

@@ -165,3 +165,21 @@ TEST(DevicesCupsPrinter, SendsToTheDefaultDestinationOrDropsQuietly) {
         EXPECT_EQ(printer.pages_dropped(), 1);
     }
 }
+
+// Without the CUPS library nothing can be printed: every page is dropped, and the
+// reason is said once, not for each page.
+TEST(DevicesCupsPrinter, WithoutTheLibraryDropsEveryPageAndSaysSoOnce) {
+    std::vector<std::string> lines(60, std::string(80, ' '));
+    testing::internal::CaptureStderr();
+    {
+        platform::CupsPrinter printer("libtintarium-no-such-library.so");
+        printer.submit(lines);
+        printer.submit(lines);
+        printer.wait_idle();
+        EXPECT_EQ(printer.pages_sent(), 0);
+        EXPECT_EQ(printer.pages_dropped(), 2);
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("cannot print without the printing library"), std::string::npos) << said;
+    EXPECT_EQ(said.find("cannot print"), said.rfind("cannot print")) << said;
+}

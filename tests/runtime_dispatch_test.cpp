@@ -17,6 +17,7 @@ namespace {
 
 using platform::KeyPress;
 using platform::ProgramEnded;
+using platform::PlannerWait;
 using platform::Runtime;
 
 class FakeFrontend : public platform::Frontend {
@@ -29,12 +30,15 @@ public:
     std::vector<platform::ErrorReport> boxes;
     std::vector<int> handled;
     int waits = 0;
+    std::vector<PlannerWait> input_waits;  // what ended each wait for input
+    std::vector<PlannerWait> timer_waits;  // each wait for the timer's next step
     int timer_polls = 0;
     int beeps = 0;
     double clock = 0;
 
-    void wait_for_input(Runtime& runtime) override {
+    void wait_for_input(Runtime& runtime, const PlannerWait& wait) override {
         ++waits;
+        input_waits.push_back(wait);
         if (on_wait) {
             on_wait(runtime);
             return;
@@ -44,6 +48,7 @@ public:
         keys.pop_front();
     }
     void timer_polled(Runtime&) override { ++timer_polls; }
+    void wait_for_timer_step(Runtime&, const PlannerWait& wait) override { timer_waits.push_back(wait); }
     double clock_seconds() override { return clock; }
     bool ask_continue(const platform::ErrorReport& report) override {
         boxes.push_back(report);
@@ -389,6 +394,78 @@ TEST_F(DispatchTest, RuntimeDispatchEndProgramDropsTypedKeysAndWaitsForANewOne) 
     EXPECT_EQ(waits_before_key, 1);
     EXPECT_EQ(row_text(30), "Press any key to continue");
     EXPECT_FALSE(rt.keyboard().take());
+}
+
+// A timer reading that would give the last value again with nothing done in between is
+// a poll of a timed wait: only it may sleep, until the timer's next step, and a trapped
+// key that can run cuts that sleep short, a typed key does not.
+TEST_F(DispatchTest, RuntimeWaitsATimerPollSleepsOnlyWhenItWouldRepeat) {
+    frontend.clock = 100.0;  // step 1820 of 1/18.2 s began at 100.0 s
+    const double to_next_step = 1821 / 18.2 - 100.0;
+    EXPECT_FLOAT_EQ(rt.timer_function(), 100.0f);  // a timed wait's first reading
+    EXPECT_TRUE(frontend.timer_waits.empty());
+    EXPECT_FLOAT_EQ(rt.timer_function(), 100.0f);  // its poll
+    ASSERT_EQ(frontend.timer_waits.size(), 1u);
+    EXPECT_NEAR(frontend.timer_waits[0].longest_seconds.value_or(-1), to_next_step, 1e-9);
+    EXPECT_FALSE(frontend.timer_waits[0].keys.typed);
+    EXPECT_TRUE(frontend.timer_waits[0].keys.trapped);
+
+    rt.step();  // something happened between the readings
+    rt.timer_function();
+    frontend.clock = 100.06;  // the next step: the value changes
+    rt.timer_function();
+    EXPECT_EQ(frontend.timer_waits.size(), 1u);
+
+    // Inside a handler no other can run: counted presses leave the sleep alone.
+    trap(2, [this] {
+        rt.timer_function();
+        rt.timer_function();
+    });
+    rt.keyboard().press(function_key(2));
+    rt.step();
+    ASSERT_EQ(frontend.timer_waits.size(), 2u);
+    EXPECT_FALSE(frontend.timer_waits[1].keys.trapped);
+}
+
+// A plain key wait sleeps until a key; a loop that reads the timer between its polls
+// wakes at the timer's next step; a printer page waiting for its idle time wakes it
+// when due. Trapped keys end only the waits at whose end a handler can run.
+TEST_F(DispatchTest, RuntimeWaitsAKeyPollSleepsUntilWhatItsLoopNeeds) {
+    frontend.on_wait = [](Runtime&) {};  // no key comes
+    frontend.clock = 100.0;
+    rt.read_key();
+    rt.timer_function();
+    rt.read_key();
+    rt.read_key();
+    rt.lprint_string("a line for the printer");
+    frontend.clock = 104.0;
+    rt.read_key();
+    ASSERT_EQ(frontend.input_waits.size(), 4u);
+    EXPECT_FALSE(frontend.input_waits[0].longest_seconds);
+    EXPECT_NEAR(frontend.input_waits[1].longest_seconds.value_or(-1), 1821 / 18.2 - 100.0, 1e-9);
+    EXPECT_FALSE(frontend.input_waits[2].longest_seconds);
+    EXPECT_NEAR(frontend.input_waits[3].longest_seconds.value_or(-1), 6.0, 1e-9);
+    for (const PlannerWait& wait : frontend.input_waits) {
+        EXPECT_TRUE(wait.keys.typed);
+        EXPECT_TRUE(wait.keys.trapped);
+    }
+
+    // A key wait inside a handler, one while traps are held, and a line input leave
+    // counted presses for later.
+    frontend.input_waits.clear();
+    trap(4, [this] { rt.read_key(); });
+    rt.keyboard().press(function_key(4));
+    rt.step();
+    rt.hold_traps();
+    rt.read_key();
+    rt.release_traps();
+    frontend.on_wait = [](Runtime& runtime) { runtime.keyboard().press(typed("\r")); };
+    rt.input_statement();
+    ASSERT_EQ(frontend.input_waits.size(), 3u);
+    for (const PlannerWait& wait : frontend.input_waits) {
+        EXPECT_TRUE(wait.keys.typed);
+        EXPECT_FALSE(wait.keys.trapped);
+    }
 }
 
 }  // namespace

@@ -11,11 +11,12 @@
 
 namespace {
 
+using platform::PlannerWait;
 using platform::Runtime;
 
 class PageFrontend : public platform::Frontend {
 public:
-    void wait_for_input(Runtime&) override { throw platform::ProgramEnded{0}; }
+    void wait_for_input(Runtime&, const PlannerWait&) override { throw platform::ProgramEnded{0}; }
     void timer_polled(Runtime&) override {}
     double clock_seconds() override { return 0; }
     bool ask_continue(const platform::ErrorReport& report) override {
@@ -24,7 +25,7 @@ public:
     }
     void beep() override {}
     void print_page(const std::vector<std::string>&) override {}
-    void page_changed() override { ++changes; }
+    void page_changed(Runtime&) override { ++changes; }
 
     std::vector<int> errors;
     int changes = 0;
@@ -61,31 +62,35 @@ TEST_F(ScreenRuntimeTest, EachFailingOperationRaisesItsErrorAtItsBoundary) {
     EXPECT_EQ(rt->screen().foreground(), 15);
 }
 
-TEST_F(ScreenRuntimeTest, PresentersCopyThePageOnlyWhenItChanged) {
+// Every operation that changes the page or palette tells the front end after the
+// change, so that a copy taken then shows it.
+TEST_F(ScreenRuntimeTest, PresentersHearOfEveryChangeAndCopyIt) {
     auto page = std::make_unique<platform::PageImage>();
-    uint64_t seen = 0;
     rt->set_screen_mode(12);
-    ASSERT_TRUE(rt->copy_page_if_changed(*page, seen));
-    EXPECT_FALSE(rt->copy_page_if_changed(*page, seen));
+    int changes = frontend.changes;
+    EXPECT_GT(changes, 0);
 
-    const int changes = frontend.changes;
     rt->set_palette_entry(4, 4144959);
     EXPECT_GT(frontend.changes, changes);
-    ASSERT_TRUE(rt->copy_page_if_changed(*page, seen));
+    rt->copy_page(*page);
     EXPECT_EQ(page->palette[4], 4144959u);
 
+    changes = frontend.changes;
     rt->locate_cursor(2, 3);
     rt->print_string("A");
     rt->print_line_end();
-    ASSERT_TRUE(rt->copy_page_if_changed(*page, seen));
+    EXPECT_GT(frontend.changes, changes);
+    rt->copy_page(*page);
     EXPECT_EQ(rt->screen().cursor_row(), 3);
     bool lit = false;
     for (int y = 16; y < 32; ++y)
         for (int x = 16; x < 24; ++x) lit = lit || page->at(x, y) == 15;
     EXPECT_TRUE(lit);
 
+    changes = frontend.changes;
     rt->set_palette_entry();
-    ASSERT_TRUE(rt->copy_page_if_changed(*page, seen));
+    EXPECT_GT(frontend.changes, changes);
+    rt->copy_page(*page);
     EXPECT_EQ(page->palette, platform::default_palette);
     EXPECT_TRUE(frontend.errors.empty());
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "platform/page.h"
@@ -69,6 +70,49 @@ TEST(WindowFrame, StrayAttributeValuesStayInsideTheTable) {
     platform::window::PageConverter converter;
     converter.convert(*page, pixels.data(), page_width_px * 4);
     expect_same_as_snapshot(*page, pixels, page_width_px);  // the snapshot takes the low four bits too
+}
+
+// A frame after the first converts only what changed: the rows that come out different
+// are rewritten, the band they lie in is what goes to the display, and the pixels are
+// still exactly the snapshot's.
+TEST(WindowFrame, LaterFramesFindTheBandOfChangedRows) {
+    using Band = platform::window::PageConverter::RowBand;
+    auto page = std::make_unique<PageImage>();
+    std::vector<uint32_t> pixels(static_cast<size_t>(page_width_px) * page_height_px, 0);
+    platform::window::PageConverter converter;
+    const Band first = converter.convert_changes(*page, pixels.data(), page_width_px * 4);
+    EXPECT_EQ(first.first, 0);
+    EXPECT_EQ(first.last, page_height_px - 1);
+
+    struct Case {
+        const char* what;
+        int from_row;
+        int to_row;  // the band expected; to_row < from_row for none
+    };
+    const Case cases[] = {
+        {"text drawn on rows 192..207 in attribute 15", 192, 207},
+        {"attribute 15 recoloured", 192, 207},
+        {"attribute 3 recoloured, which no pixel holds", 0, -1},
+        {"nothing changed", 0, -1},
+        {"the last row", page_height_px - 1, page_height_px - 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string what = c.what;
+        if (what.starts_with("text"))
+            for (int y = 192; y <= 207; y += 3) page->pixels[static_cast<size_t>(y) * page_width_px + 300] = 15;
+        if (what == "attribute 15 recoloured") page->palette[15] = platform::colour_value({40, 0, 0});
+        if (what.starts_with("attribute 3")) page->palette[3] = platform::colour_value({1, 2, 3});
+        if (what == "the last row") page->pixels[page->pixels.size() - 1] = 9;
+        const Band band = converter.convert_changes(*page, pixels.data(), page_width_px * 4);
+        if (c.to_row < c.from_row) {
+            EXPECT_TRUE(band.empty());
+        } else {
+            EXPECT_EQ(band.first, c.from_row);
+            EXPECT_EQ(band.last, c.to_row);
+        }
+        expect_same_as_snapshot(*page, pixels, page_width_px);
+    }
 }
 
 }  // namespace

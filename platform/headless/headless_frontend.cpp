@@ -40,7 +40,7 @@ std::string HeadlessFrontend::out_path(const std::string& file_name) const {
     return (std::filesystem::path(out_dir_) / file_name).string();
 }
 
-void HeadlessFrontend::wait_for_input(Runtime& runtime) {
+void HeadlessFrontend::wait_for_input(Runtime& runtime, const PlannerWait&) {
     advance_clock();
     if (wait_until_ >= 0) {
         if (clock_ < wait_until_) return;

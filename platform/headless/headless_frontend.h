@@ -24,7 +24,7 @@ public:
 
     HeadlessFrontend(std::vector<ScriptItem> items, std::string out_dir, double clock_start);
 
-    void wait_for_input(Runtime& runtime) override;
+    void wait_for_input(Runtime& runtime, const PlannerWait&) override;
     void timer_polled(Runtime& runtime) override;
     double clock_seconds() override;
     bool ask_continue(const ErrorReport& report) override;

@@ -59,23 +59,40 @@ bool PageWindow::open() {
     if (window_ == nullptr) return false;
     SDL_SetWindowMinimumSize(window_, page_width_px / 4, page_height_px / 4);
     page_pixels_.assign(static_cast<size_t>(page_width_px) * page_height_px, 0xFF000000u);
-    boxed_pixels_ = page_pixels_;
     page_surface_ = SDL_CreateRGBSurfaceWithFormatFrom(page_pixels_.data(), page_width_px, page_height_px, 32,
                                                        page_width_px * 4, SDL_PIXELFORMAT_ARGB8888);
+    boxed_pixels_ = page_pixels_;
     boxed_surface_ = SDL_CreateRGBSurfaceWithFormatFrom(boxed_pixels_.data(), page_width_px, page_height_px,
                                                         32, page_width_px * 4, SDL_PIXELFORMAT_ARGB8888);
     return page_surface_ != nullptr && boxed_surface_ != nullptr;
 }
 
 void PageWindow::upload(const PageImage& page) {
-    converter_.convert(page, page_pixels_.data(), page_width_px * 4);
+    const PageConverter::RowBand band = converter_.convert_changes(page, page_pixels_.data(), page_width_px * 4);
+    if (band.empty()) return;
+    if (changed_rows_.empty()) {
+        changed_rows_ = band;
+    } else {
+        changed_rows_.first = std::min(changed_rows_.first, band.first);
+        changed_rows_.last = std::max(changed_rows_.last, band.last);
+    }
 }
 
-void PageWindow::scale_into(SDL_Surface* surface, const SDL_Rect& target, int scale,
-                            const uint32_t* source_pixels) const {
+bool PageWindow::draws_rows(const SDL_Surface* surface, const SDL_Rect& target) const {
+    return target.w / page_width_px >= 1 && takes_converted_pixels(surface->format);
+}
+
+void PageWindow::show_box(const ErrorBox* box) {
+    box_ = box;
+    // The box covers rows that the page did not change, and leaves them when it goes.
+    box_changed_ = true;
+}
+
+void PageWindow::scale_into(SDL_Surface* surface, const SDL_Rect& target, int scale, const uint32_t* source_pixels,
+                            PageConverter::RowBand rows) const {
     auto* base = static_cast<uint8_t*>(surface->pixels);
     const size_t row_bytes = static_cast<size_t>(target.w) * 4;
-    for (int y = 0; y < page_height_px; ++y) {
+    for (int y = rows.first; y <= rows.last; ++y) {
         uint8_t* first = base + static_cast<size_t>(target.y + y * scale) * surface->pitch + target.x * 4;
         const uint32_t* source = source_pixels + static_cast<size_t>(y) * page_width_px;
         if (scale == 1) {
@@ -106,6 +123,8 @@ void PageWindow::present() {
     for (const SDL_Rect& bar : bars) {
         if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface, &bar, black);
     }
+    // The box is drawn over a copy of the page, made afresh for every frame it is up,
+    // so that the converted page itself stays as the runtime drew it.
     const uint32_t* source = page_pixels_.data();
     SDL_Surface* source_surface = page_surface_;
     if (box_ != nullptr && boxed_surface_ != nullptr) {
@@ -114,15 +133,43 @@ void PageWindow::present() {
         source = boxed_pixels_.data();
         source_surface = boxed_surface_;
     }
-    const int scale = target.w / page_width_px;
-    if (scale >= 1 && takes_converted_pixels(surface->format)) {
+    if (draws_rows(surface, target)) {
         if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-        scale_into(surface, target, scale, source);
+        scale_into(surface, target, target.w / page_width_px, source, {0, page_height_px - 1});
         if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     } else {
         SDL_BlitScaled(source_surface, nullptr, surface, &target);
     }
     SDL_UpdateWindowSurface(window_);
+    changed_rows_ = {};
+    box_changed_ = false;
+    presented_surface_ = surface;
+    presented_width_ = surface->w;
+    presented_height_ = surface->h;
+}
+
+bool PageWindow::present_changes() {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr) return false;
+    const SDL_Rect target = page_rectangle(surface->w, surface->h);
+    // A box up, or one that came or went, is shown in a whole frame: boxes are rare.
+    if (surface != presented_surface_ || surface->w != presented_width_ || surface->h != presented_height_ ||
+        !draws_rows(surface, target) || box_ != nullptr || box_changed_) {
+        present();
+        return true;
+    }
+    if (changed_rows_.empty()) return false;
+    // Only the band of changed rows is scaled and sent to the display: a fade step
+    // that recolours one line of text costs a sliver of a frame.
+    const int scale = target.w / page_width_px;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    scale_into(surface, target, scale, page_pixels_.data(), changed_rows_);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    const SDL_Rect band{target.x, target.y + changed_rows_.first * scale, target.w,
+                        (changed_rows_.last - changed_rows_.first + 1) * scale};
+    SDL_UpdateWindowSurfaceRects(window_, &band, 1);
+    changed_rows_ = {};
+    return true;
 }
 
 std::optional<SDL_Point> PageWindow::page_point_at(int x, int y) const {

@@ -12,7 +12,6 @@
 #include <mutex>
 #include <optional>
 #include <string_view>
-#include <thread>
 
 #include "platform/cups_printer.h"
 #include "platform/errors.h"
@@ -20,7 +19,10 @@
 #include "platform/window/beeper.h"
 #include "platform/window/display_check.h"
 #include "platform/window/error_box.h"
+#include "platform/window/frame_pacer.h"
+#include "platform/window/frame_trace.h"
 #include "platform/window/key_map.h"
+#include "platform/window/page_handoff.h"
 #include "platform/window/page_window.h"
 
 
@@ -29,17 +31,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr auto frame_interval = std::chrono::milliseconds(32);
-// How long an empty key poll waits before it gives the planner its next step. A key,
-// a trapped key and a close request all cut the wait short, so this only sets how
-// often an idle planner wakes: each wake costs a little CPU time.
-constexpr auto input_wait = std::chrono::milliseconds(50);
-// How often an idle window looks for work that sent no wake-up (a quiet sound device).
-constexpr auto idle_check = std::chrono::milliseconds(500);
-// How long a key poll waits while a trapped key is counted but cannot be served yet
-// (the keyboard's wait would return at once and spin).
-constexpr auto trapped_key_pause = std::chrono::milliseconds(5);
-constexpr auto timer_poll_pause = std::chrono::milliseconds(2);
+// A planner wait that ends at a time (the timer's next step) ends this much later, so
+// that the clock read on waking is surely past it.
+constexpr auto wake_margin = std::chrono::microseconds(500);
 constexpr double seconds_per_day = 86400.0;
 
 double steady_seconds() { return std::chrono::duration<double>(Clock::now().time_since_epoch()).count(); }
@@ -74,13 +68,12 @@ struct WindowFrontend::Shared {
     bool boxes_refused = false;
 
     std::atomic<uint32_t> wake_event{0};
-    // Set by the planner thread when the page or palette changed, cleared by the main
-    // thread when it takes a copy: only the first change after a frame wakes it.
-    std::atomic<bool> page_dirty{false};
     std::atomic<bool> closing{false};
 
+    PageHandoff handoff{[this] { wake_main_thread(); }};
     Beeper beeper{[this] { wake_main_thread(); }};
     CupsPrinter printer;
+    FrameTrace trace{started};
 
     void wake_main_thread() {
         const uint32_t type = wake_event.load();
@@ -88,6 +81,21 @@ struct WindowFrontend::Shared {
         SDL_Event event{};
         event.type = type;
         SDL_PushEvent(&event);
+    }
+
+    // Planner thread: the planner waits. The page it has drawn is finished and goes to
+    // the main thread; then it sleeps until `wait` ends.
+    void planner_sleeps(Runtime& runtime, const PlannerWait& wait) {
+        if (runtime.close_requested()) throw ProgramEnded{};
+        handoff.planner_waits();
+        std::optional<Clock::time_point> deadline;
+        if (wait.longest_seconds) {
+            deadline = Clock::now() +
+                       std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(*wait.longest_seconds)) +
+                       wake_margin;
+        }
+        runtime.keyboard().wait(deadline, wait.keys);
+        if (runtime.close_requested()) throw ProgramEnded{};
     }
 
     // Every box from now on, and one waiting, answers No.
@@ -138,20 +146,15 @@ bool WindowFrontend::wait_planner_finished(std::chrono::milliseconds limit) {
     return shared_->done_changed.wait_for(lock, limit, [&] { return shared_->planner_done.load(); });
 }
 
-void WindowFrontend::wait_for_input(Runtime& runtime) {
-    if (runtime.close_requested()) throw ProgramEnded{};
-    Keyboard& keyboard = runtime.keyboard();
-    if (keyboard.has_trapped()) {
-        std::this_thread::sleep_for(trapped_key_pause);
-    } else {
-        keyboard.wait(input_wait);
-    }
-    if (runtime.close_requested()) throw ProgramEnded{};
+void WindowFrontend::wait_for_input(Runtime& runtime, const PlannerWait& wait) {
+    shared_->planner_sleeps(runtime, wait);
 }
 
-void WindowFrontend::timer_polled(Runtime& runtime) {
-    if (runtime.close_requested()) throw ProgramEnded{};
-    std::this_thread::sleep_for(timer_poll_pause);
+// The window's timer is the real clock: a reading needs nothing done first.
+void WindowFrontend::timer_polled(Runtime&) {}
+
+void WindowFrontend::wait_for_timer_step(Runtime& runtime, const PlannerWait& wait) {
+    shared_->planner_sleeps(runtime, wait);
 }
 
 double WindowFrontend::clock_seconds() {
@@ -167,6 +170,8 @@ bool WindowFrontend::ask_continue(const ErrorReport& report) {
     shared.box_report = &report;
     shared.box_answer.reset();
     lock.unlock();
+    // The planner waits for the answer: the page it has drawn is finished.
+    shared.handoff.planner_waits();
     shared.wake_main_thread();
     lock.lock();
     shared.box_answered.wait(lock, [&] { return shared.box_answer.has_value(); });
@@ -181,13 +186,13 @@ void WindowFrontend::beep() {
     shared_->wake_main_thread();
 }
 
-void WindowFrontend::page_changed() {
-    if (!shared_->page_dirty.exchange(true)) shared_->wake_main_thread();
-}
+void WindowFrontend::page_changed(Runtime& runtime) { shared_->handoff.page_changed(runtime); }
 
 void WindowFrontend::print_page(const std::vector<std::string>& lines) { shared_->printer.submit(lines); }
 
 namespace {
+
+bool same_picture(const PageImage& a, const PageImage& b) { return a.palette == b.palette && a.pixels == b.pixels; }
 
 KeyModifiers modifiers_of(uint16_t mod) {
     return KeyModifiers{(mod & KMOD_SHIFT) != 0, (mod & KMOD_CTRL) != 0, (mod & KMOD_ALT) != 0,
@@ -199,7 +204,7 @@ KeyModifiers modifiers_of(uint16_t mod) {
 bool WindowFrontend::run(Runtime& runtime) {
     Shared& shared = *shared_;
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    const auto run_started = Clock::now();
+    shared.trace.video_starting();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "tintarium: cannot start the window: %s\n", SDL_GetError());
         shared.refuse_boxes();
@@ -221,7 +226,7 @@ bool WindowFrontend::run(Runtime& runtime) {
     if (driver != nullptr && std::string_view(driver) == "x11") {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
-    const auto video_started = Clock::now();
+    shared.trace.window_opening();
     shared.wake_event = SDL_RegisterEvents(1);
     auto window = std::make_unique<PageWindow>();
     if (!window->open()) {
@@ -231,26 +236,17 @@ bool WindowFrontend::run(Runtime& runtime) {
     }
     SDL_StartTextInput();
 
-    auto page = std::make_unique<PageImage>();
-    uint64_t seen_version = 0;
-    runtime.copy_page_if_changed(*page, seen_version);
-    window->upload(*page);
+    // The first frame shows the newest finished page, or the page as it stands when
+    // the planner has finished none yet.
+    auto presented = std::make_unique<PageImage>();
+    auto taken = std::make_unique<PageImage>();
+    if (!shared.handoff.take(presented)) runtime.copy_page(*presented);
+    window->upload(*presented);
     window->present();
-    if (std::getenv("TINTARIUM_TRACE_FIRST_FRAME") != nullptr) {
-        timespec now{};
-        clock_gettime(CLOCK_REALTIME, &now);
-        const auto ms_between = [](Clock::time_point from, Clock::time_point to) {
-            return std::chrono::duration<double, std::milli>(to - from).count();
-        };
-        std::fprintf(stderr,
-                     "first frame presented at %lld.%09ld, %.1f ms after start-up "
-                     "(window thread from %.1f ms, video started in %.1f ms, window shown in %.1f ms)\n",
-                     static_cast<long long>(now.tv_sec), now.tv_nsec, ms_between(shared.started, Clock::now()),
-                     ms_between(shared.started, run_started), ms_between(run_started, video_started),
-                     ms_between(video_started, Clock::now()));
-    }
+    shared.trace.frame_presented(true);
+    FramePacer pacer(PageHandoff::frame_interval);
+    pacer.presented(Clock::now());
     bool redraw = false;
-    auto last_frame = Clock::now();
     // The unhandled-error box while it is up: it takes every key and click, and the
     // planner waits for its answer.
     std::optional<ErrorBox> box;
@@ -281,10 +277,14 @@ bool WindowFrontend::run(Runtime& runtime) {
         switch (event.type) {
             case SDL_QUIT: close(); break;
             case SDL_WINDOWEVENT:
-                if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
-                    close();
-                } else {
-                    redraw = true;  // exposed, resized, restored: show the page again
+                switch (event.window.event) {
+                    case SDL_WINDOWEVENT_CLOSE: close(); break;
+                    case SDL_WINDOWEVENT_SHOWN:
+                    case SDL_WINDOWEVENT_EXPOSED:
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    case SDL_WINDOWEVENT_MAXIMIZED:
+                    case SDL_WINDOWEVENT_RESTORED: redraw = true; break;  // show the page again
+                    default: break;  // focus and pointer changes show nothing new
                 }
                 break;
             case SDL_KEYDOWN:
@@ -298,12 +298,14 @@ bool WindowFrontend::run(Runtime& runtime) {
                     if (key) box_acted(box->key_pressed(*key));
                     break;
                 }
+                shared.trace.key_arrived();
                 if (auto press = key_press_for_key_down(event.key.keysym.sym, modifiers_of(event.key.keysym.mod))) {
                     runtime.keyboard().press(*press);
                 }
                 break;
             case SDL_TEXTINPUT:
                 if (shared.closing || box || key_went_to_box) break;
+                shared.trace.key_arrived();
                 for (const KeyPress& press : key_presses_for_text(event.text.text)) runtime.keyboard().press(press);
                 break;
             case SDL_MOUSEBUTTONDOWN:
@@ -325,36 +327,42 @@ bool WindowFrontend::run(Runtime& runtime) {
     };
 
     while (!shared.planner_done) {
-        // Asleep until an event, a changed page or a beep wakes the thread; a changed
-        // page is shown at most once a frame interval.
-        const bool work_waiting = shared.page_dirty || redraw;
-        const auto wake_at = work_waiting ? last_frame + frame_interval : Clock::now() + idle_check;
-        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(wake_at - Clock::now());
+        // Asleep until an event (a finished page, a box to show and a beep played out
+        // send one too) or a frame whose turn has come.
+        const bool frame_waiting = redraw || shared.handoff.page_waiting();
+        const int wait_ms = pacer.event_wait_ms(Clock::now(), frame_waiting);
         SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, static_cast<int>(std::max<int64_t>(0, wait.count())))) {
+        if (SDL_WaitEventTimeout(&event, wait_ms)) {
             handle(event);
             while (SDL_PollEvent(&event)) handle(event);
         }
         open_waiting_box();
         shared.beeper.serve();
-        const auto now = Clock::now();
         if (shared.closing) {
             // Nothing is shown any more while the planner ends.
-            shared.page_dirty = false;
+            shared.handoff.take(taken);
             redraw = false;
             continue;
         }
-        if (now < last_frame + frame_interval) continue;
-        // An unchanged page and palette are neither converted nor presented again.
-        shared.page_dirty = false;
-        if (runtime.copy_page_if_changed(*page, seen_version)) {
-            window->upload(*page);
-            redraw = true;
+        const auto now = Clock::now();
+        if (!pacer.may_present(now)) continue;
+        // A page that equals the one on show, palette and all, is neither converted
+        // nor presented again.
+        bool shown = false;
+        if (shared.handoff.take(taken) && !same_picture(*taken, *presented)) {
+            std::swap(taken, presented);
+            window->upload(*presented);
+            // A palette change that recolours no pixel on the page shows nothing new.
+            if (!redraw) shown = window->present_changes();
         }
         if (redraw) {
             window->present();
-            last_frame = now;
+            shown = true;
             redraw = false;
+        }
+        if (shown) {
+            shared.trace.frame_presented(false);
+            pacer.presented(now);
         }
     }
     shared.beeper.close();

@@ -31,13 +31,14 @@ public:
     // Waits up to a limit for planner_finished(); true when it came.
     bool wait_planner_finished(std::chrono::milliseconds limit);
 
-    void wait_for_input(Runtime& runtime) override;
+    void wait_for_input(Runtime& runtime, const PlannerWait& wait) override;
     void timer_polled(Runtime& runtime) override;
+    void wait_for_timer_step(Runtime& runtime, const PlannerWait& wait) override;
     double clock_seconds() override;
     bool ask_continue(const ErrorReport& report) override;
     void beep() override;
     void print_page(const std::vector<std::string>& lines) override;
-    void page_changed() override;
+    void page_changed(Runtime& runtime) override;
 
 private:
     struct Shared;

@@ -1,0 +1,48 @@
+#include "platform/window/frame_trace.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+namespace platform::window {
+namespace {
+
+double ms_between(FrameTrace::Clock::time_point from, FrameTrace::Clock::time_point to) {
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+}  // namespace
+
+FrameTrace::FrameTrace(Clock::time_point program_started)
+    : first_frame_on_(std::getenv("TINTARIUM_TRACE_FIRST_FRAME") != nullptr),
+      frames_on_(std::getenv("TINTARIUM_TRACE_FRAMES") != nullptr),
+      program_started_(program_started),
+      video_starting_(program_started),
+      window_opening_(program_started) {}
+
+void FrameTrace::frame_presented(bool first) {
+    if (!frames_on_ && !(first && first_frame_on_)) return;
+    const auto now = Clock::now();
+    timespec wall{};
+    clock_gettime(CLOCK_REALTIME, &wall);
+    if (first && first_frame_on_) {
+        std::fprintf(stderr,
+                     "first frame presented at %lld.%09ld, %.1f ms after start-up "
+                     "(window thread from %.1f ms, video started in %.1f ms, window shown in %.1f ms)\n",
+                     static_cast<long long>(wall.tv_sec), wall.tv_nsec, ms_between(program_started_, now),
+                     ms_between(program_started_, video_starting_), ms_between(video_starting_, window_opening_),
+                     ms_between(window_opening_, now));
+    }
+    if (frames_on_) {
+        ++frames_;
+        if (last_key_) {
+            std::fprintf(stderr, "frame %ld presented at %lld.%09ld, %.3f ms after the last key\n", frames_,
+                         static_cast<long long>(wall.tv_sec), wall.tv_nsec, ms_between(*last_key_, now));
+        } else {
+            std::fprintf(stderr, "frame %ld presented at %lld.%09ld\n", frames_, static_cast<long long>(wall.tv_sec),
+                         wall.tv_nsec);
+        }
+    }
+}
+
+}  // namespace platform::window
