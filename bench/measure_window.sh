@@ -143,6 +143,12 @@ reset_totals
 add_interval "$pid" "$seconds"
 report_totals "floor: presenting 18.2 frames a second"
 stop
+launch "$work/floor_fade.log" "$work/floor" --size "$size" --steps-per-second 18.2 --from-thread
+sleep 1
+reset_totals
+add_interval "$pid" "$seconds"
+report_totals "floor: the same, pictures from a second thread"
+stop
 
 echo "peak memory: tintarium $tintarium_peak MB, floor $floor_peak MB (window $size)"
 

@@ -3,19 +3,24 @@
 // surface, no graphics driver). It presents one frame, traces it as the window program
 // does under TINTARIUM_TRACE_FIRST_FRAME, and waits in SDL_WaitEvent until the window
 // is closed. With --steps-per-second N it presents a new picture N times a second
-// instead, as the title fade does. Without a display it ends with status 1 as soon as
+// instead, as the title fade does. With --from-thread as well, the pictures come from a
+// second thread that sleeps until each step and then wakes the main thread with an
+// event, as the planner thread hands its pages to the window: the least that design
+// costs. Without a display it ends with status 1 as soon as
 // SDL has fallen back on a driver that shows nothing, as the window program does.
-//   tintarium_sdl_floor [--size WIDTHxHEIGHT] [--steps-per-second N]
+//   tintarium_sdl_floor [--size WIDTHxHEIGHT] [--steps-per-second N [--from-thread]]
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -36,14 +41,22 @@ int main(int argc, char** argv) {
     int width = 640;
     int height = 480;
     double steps_per_second = 0;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    bool from_thread = false;
+    for (int i = 1; i < argc; i += 2) {
         const std::string option = argv[i];
+        if (option == "--from-thread") {
+            from_thread = true;
+            --i;
+            continue;
+        }
+        if (i + 1 >= argc) break;
         if (option == "--size" && std::sscanf(argv[i + 1], "%dx%d", &width, &height) == 2) continue;
         if (option == "--steps-per-second") {
             steps_per_second = std::atof(argv[i + 1]);
             continue;
         }
-        std::fprintf(stderr, "usage: tintarium_sdl_floor [--size WIDTHxHEIGHT] [--steps-per-second N]\n");
+        std::fprintf(stderr,
+                     "usage: tintarium_sdl_floor [--size WIDTHxHEIGHT] [--steps-per-second N [--from-thread]]\n");
         return 2;
     }
 
@@ -81,9 +94,27 @@ int main(int argc, char** argv) {
         std::chrono::duration<double>(steps_per_second > 0 ? 1.0 / steps_per_second : 0));
     auto next_step = Clock::now() + step;
     int level = 0;
+    // The second thread: asleep until each step, then a new level and an event.
+    std::atomic<bool> ending{false};
+    std::atomic<int> thread_level{0};
+    const Uint32 picture_event = SDL_RegisterEvents(1);
+    std::thread stepper;
+    if (from_thread && steps_per_second > 0) {
+        stepper = std::thread([&] {
+            auto at = Clock::now() + step;
+            while (!ending) {
+                std::this_thread::sleep_until(at);
+                at += step;
+                thread_level = (thread_level + 1) % 64;
+                SDL_Event event{};
+                event.type = picture_event;
+                SDL_PushEvent(&event);
+            }
+        });
+    }
     for (;;) {
         int wait_ms = -1;
-        if (steps_per_second > 0)
+        if (steps_per_second > 0 && !stepper.joinable())
             wait_ms = static_cast<int>(
                 std::max<int64_t>(0, std::chrono::ceil<std::chrono::milliseconds>(next_step - Clock::now()).count()));
         SDL_Event event;
@@ -91,13 +122,16 @@ int main(int argc, char** argv) {
             if (event.type == SDL_QUIT ||
                 (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE))
                 break;
+            if (event.type == picture_event) present(window, thread_level);
         }
-        if (steps_per_second > 0 && Clock::now() >= next_step) {
+        if (steps_per_second > 0 && !stepper.joinable() && Clock::now() >= next_step) {
             level = (level + 1) % 64;
             present(window, level);
             next_step += step;
         }
     }
+    ending = true;
+    if (stepper.joinable()) stepper.join();
     SDL_DestroyWindow(window);
     SDL_Quit();
     return 0;

@@ -44,4 +44,15 @@ kill -TERM "$program_pid"
 wait_for_exit "after closing"
 [ "$exit_status" = 0 ] || fail "exit status $exit_status after closing the window"
 
+# ---- A wake-up that reaches the window after it was destroyed (the planner thread's
+# last one, at the end of a run) does not end the program with an X error.
+lost_wake_up=$3/lost_wake_up
+status=0
+"$lost_wake_up" --unguarded >"$work/lost_wake_up.log" 2>&1 || status=$?
+[ "$status" = 1 ] && grep -q BadWindow "$work/lost_wake_up.log" ||
+  fail "a lost wake-up does not show the X error the guard is for (status $status)"
+status=0
+"$lost_wake_up" >"$work/lost_wake_up.log" 2>&1 || status=$?
+[ "$status" = 0 ] && [ ! -s "$work/lost_wake_up.log" ] || fail "a lost wake-up ended the program (status $status)"
+
 echo "window test passed"

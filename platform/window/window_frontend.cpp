@@ -24,6 +24,7 @@
 #include "platform/window/key_map.h"
 #include "platform/window/page_handoff.h"
 #include "platform/window/page_window.h"
+#include "platform/window/x11_wake_guard.h"
 
 
 namespace platform::window {
@@ -205,6 +206,7 @@ bool WindowFrontend::run(Runtime& runtime) {
     Shared& shared = *shared_;
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     shared.trace.video_starting();
+    guard_x11_wake_ups();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "tintarium: cannot start the window: %s\n", SDL_GetError());
         shared.refuse_boxes();
@@ -234,7 +236,6 @@ bool WindowFrontend::run(Runtime& runtime) {
         shared.refuse_boxes();
         return false;
     }
-    SDL_StartTextInput();
 
     // The first frame shows the newest finished page, or the page as it stands when
     // the planner has finished none yet.
@@ -244,6 +245,9 @@ bool WindowFrontend::run(Runtime& runtime) {
     window->upload(*presented);
     window->present();
     shared.trace.frame_presented(true);
+    // Typed text is needed only once the window is up: setting up its input method
+    // talks to the display, which the first frame need not wait for.
+    SDL_StartTextInput();
     FramePacer pacer(PageHandoff::frame_interval);
     pacer.presented(Clock::now());
     bool redraw = false;
