@@ -63,7 +63,6 @@ int main() {
     if (!window_shown) {
         // Without a window the planner is asked to end at its next step boundary.
         runtime.request_close();
-        runtime.keyboard().wake();
         if (!frontend.wait_planner_finished(std::chrono::seconds(5))) std::_Exit(1);
     }
     planner_thread.join();

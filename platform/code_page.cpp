@@ -33,6 +33,13 @@ char32_t code_page_character(uint8_t code) {
     return high_characters[static_cast<size_t>(code - 128)];
 }
 
+std::optional<uint8_t> code_page_upper_code(char32_t character) {
+    for (size_t index = 0; index < high_characters.size(); ++index) {
+        if (high_characters[index] == character) return static_cast<uint8_t>(128 + index);
+    }
+    return std::nullopt;
+}
+
 std::string code_page_text_to_utf8(std::string_view text) {
     std::string out;
     out.reserve(text.size());

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,10 @@ namespace platform {
 // ("☺", "↑", "⌂"), ASCII for 32..126, the accented letters, box drawing and Greek
 // letters for 128..255 (255 is the no-break space). Code 0 gives U+0000.
 char32_t code_page_character(uint8_t code);
+
+// The code from 128 to 255 of a character beyond ASCII, as the keyboard types it;
+// nothing for a character that the code page does not hold.
+std::optional<uint8_t> code_page_upper_code(char32_t character);
 
 // Typed text (code page 437 bytes) as UTF-8, for the host's file names: bytes 128..255
 // become their characters; bytes below 128 stay as they are, so control characters are

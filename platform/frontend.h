@@ -38,8 +38,9 @@ public:
     // ProgramEnded.
     virtual void wait_for_input(Runtime& runtime, const PlannerWait& wait) = 0;
 
-    // One reading of the timer (the headless runner's virtual clock moves on).
-    virtual void timer_polled(Runtime& runtime) = 0;
+    // One reading of the timer (the headless runner's virtual clock moves on; a real
+    // clock needs nothing done first).
+    virtual void timer_polled(Runtime& /*runtime*/) {}
 
     // A timer reading would give the value of the last one again, with nothing done
     // in between: a timed wait polls. The window shows the finished page and sleeps

@@ -82,9 +82,8 @@ bool Keyboard::has_trapped() const {
 
 void Keyboard::wait(std::optional<std::chrono::steady_clock::time_point> deadline, KeyWaitEnds ends) {
     std::unique_lock lock(mutex_);
-    const unsigned wakes_seen = wakes_;
     const auto ended = [&] {
-        if (waits_stopped_ || wakes_ != wakes_seen || (ends.typed && !ring_.empty())) return true;
+        if (waits_stopped_ || (ends.typed && !ring_.empty())) return true;
         if (ends.trapped)
             for (int key = 1; key <= trap_keys; ++key)
                 if (traps_[key].count > 0) return true;
@@ -94,14 +93,6 @@ void Keyboard::wait(std::optional<std::chrono::steady_clock::time_point> deadlin
         changed_.wait_until(lock, *deadline, ended);
     else
         changed_.wait(lock, ended);
-}
-
-void Keyboard::wake() {
-    {
-        std::lock_guard lock(mutex_);
-        ++wakes_;
-    }
-    changed_.notify_all();
 }
 
 void Keyboard::stop_waits() {

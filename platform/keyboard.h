@@ -23,7 +23,7 @@ std::string extended(char scan);
 std::string function(int number);  // F1..F12: character 0 and the key's scan character
 }  // namespace key
 
-// What ends a wait for keys, besides wake(): a key typed into the ring, and counted
+// What ends a wait for keys, besides stop_waits(): a key typed into the ring, and counted
 // function-key presses. A wait for the timer's next step leaves typed keys waiting in
 // the ring, and a wait whose planner cannot run a handler yet leaves presses counted.
 struct KeyWaitEnds {
@@ -50,11 +50,10 @@ public:
     int take_trapped();
     bool has_trapped() const;
 
-    // Waits until something that `ends` names is there, wake() is called, or the
+    // Waits until something that `ends` names is there, waits are stopped, or the
     // deadline passes (without one, only the first two end the wait).
     void wait(std::optional<std::chrono::steady_clock::time_point> deadline, KeyWaitEnds ends = {});
-    void wake();
-    // Ends every wait from now on at once: the program is ending. A wake-up alone
+    // Ends every wait from now on at once: the program is ending. A one-time wake-up
     // could reach the planner thread just before it starts to wait, and be missed.
     void stop_waits();
 
@@ -68,7 +67,6 @@ private:
     std::condition_variable changed_;
     std::deque<std::string> ring_;
     std::array<Trap, trap_keys + 1> traps_{};
-    unsigned wakes_ = 0;
     bool waits_stopped_ = false;
 };
 

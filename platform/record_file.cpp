@@ -141,7 +141,7 @@ void ignore_file_size_signal() {
 
 }  // namespace
 
-RecordFile::RecordFile() { ignore_file_size_signal(); }
+RecordFile::RecordFile() : RecordFile(OpenFunction{}) {}
 
 RecordFile::RecordFile(OpenFunction open_function) : open_function_(std::move(open_function)) {
     ignore_file_size_signal();

@@ -163,30 +163,14 @@ TEST(KeyboardWait, EndsOnlyOnWhatItWaitsFor) {
     EXPECT_EQ(keyboard.take(), "a");
 }
 
-TEST(KeyboardWait, TrappedPressAndWakeEndAWait) {
+TEST(KeyboardWait, TrappedPressAndStoppedWaitsEndAWait) {
     Keyboard keyboard;
     keyboard.set_trap_bound(5);
     keyboard.set_trap_on(5, true);
-    std::atomic<bool> done{false};
-    std::thread trapped([&] {
-        keyboard.wait(forever);
-        done = true;
-    });
+    std::thread trapped([&] { keyboard.wait(forever); });
     keyboard.press(function_key(5));
     trapped.join();
     EXPECT_EQ(keyboard.take_trapped(), 5);
-
-    // A wake only reaches a thread already waiting, so it is repeated until one does.
-    done = false;
-    std::thread woken([&] {
-        keyboard.wait(forever);
-        done = true;
-    });
-    while (!done.load()) {
-        keyboard.wake();
-        std::this_thread::yield();
-    }
-    woken.join();
 
     // Once waits are stopped, every wait ends at once, also one that begins later.
     keyboard.stop_waits();

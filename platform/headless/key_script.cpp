@@ -173,10 +173,9 @@ KeyScript parse_key_script(std::string_view text) {
                 item.key = KeyPress{std::string(1, static_cast<char>(character)), 0};
             } else {
                 // The keyboard types code page 437's characters from 128 on.
-                int code = 128;
-                while (code < 256 && code_page_character(static_cast<uint8_t>(code)) != character) ++code;
-                if (code == 256) return fail(line, column, "a character that no key types");
-                item.key = KeyPress{std::string(1, static_cast<char>(code)), 0};
+                const std::optional<uint8_t> code = code_page_upper_code(character);
+                if (!code) return fail(line, column, "a character that no key types");
+                item.key = KeyPress{std::string(1, static_cast<char>(*code)), 0};
             }
             i += length;
             ++column;

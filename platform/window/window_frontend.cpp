@@ -151,9 +151,6 @@ void WindowFrontend::wait_for_input(Runtime& runtime, const PlannerWait& wait) {
     shared_->planner_sleeps(runtime, wait);
 }
 
-// The window's timer is the real clock: a reading needs nothing done first.
-void WindowFrontend::timer_polled(Runtime&) {}
-
 void WindowFrontend::wait_for_timer_step(Runtime& runtime, const PlannerWait& wait) {
     shared_->planner_sleeps(runtime, wait);
 }

@@ -32,7 +32,6 @@ public:
     bool wait_planner_finished(std::chrono::milliseconds limit);
 
     void wait_for_input(Runtime& runtime, const PlannerWait& wait) override;
-    void timer_polled(Runtime& runtime) override;
     void wait_for_timer_step(Runtime& runtime, const PlannerWait& wait) override;
     double clock_seconds() override;
     bool ask_continue(const ErrorReport& report) override;
