@@ -4,7 +4,8 @@
 # (pixel for pixel at the window's scale): the editor with its background stepped up.
 # Its frames, counted by the frame trace: keys that change nothing on the page present
 # none, and the level step presents exactly one, the finished page, with no half-drawn
-# frame before it.
+# frame before it. A name typed with a letter beyond ASCII saves a file whose host name
+# is that name in UTF-8.
 #   bash tests/editor_window_test.sh TINTARIUM_BIN SCRIPT_BIN BUILD_DIR
 set -euo pipefail
 tintarium_bin=$1
@@ -42,6 +43,13 @@ sleep 1
 shown=$(( $(frames) - before ))
 [ "$shown" = 1 ] || fail "a level step presented $shown frames, not one"
 expect_window_shows "$work/headless/editor.png" "the stepped editor"
+
+xdotool key F4
+sleep 1
+xdotool type 'café.col'
+xdotool key Return
+sleep 1
+[ -f "$work/app/café.col" ] || fail "typing café.col saved no café.col (folder holds: $(ls "$work/app" | tr '\n' ' '))"
 
 xdotool key F1
 sleep 1

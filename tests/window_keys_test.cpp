@@ -100,9 +100,12 @@ TEST(WindowKeys, TypedTextGivesOneKeyPerCharacter) {
         {" ", " "},
         {"c:\\colors\\blues.003", "c:\\colors\\blues.003"},
         {"{}~!,\"", "{}~!,\""},
-        // Characters outside printable ASCII are dropped, whole.
-        {"\xc3\xa9", ""},
+        // Beyond ASCII, code page 437's characters type their codes; others drop out
+        // whole (the euro sign), and so does text that is not UTF-8.
+        {"caf\xc3\xa9", "caf\x82"},
+        {"\xe2\x96\x91\xc2\xbd", "\xb0\xab"},
         {"a\xe2\x82\xac" "b", "ab"},
+        {"a\xff" "b", "a"},
         {"", ""},
     };
     for (const auto& c : cases) {

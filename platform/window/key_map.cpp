@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "platform/code_page.h"
+
 namespace platform::window {
 namespace {
 
@@ -86,10 +88,16 @@ std::optional<KeyPress> key_press_for_key_down(int32_t sdl_keycode, KeyModifiers
 
 std::vector<KeyPress> key_presses_for_text(std::string_view utf8_text) {
     std::vector<KeyPress> presses;
-    for (const char c : utf8_text) {
-        // Bytes of a multi-byte character are all 0x80 and above, so they drop out here.
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 32 && byte <= 126) presses.push_back(plain(c));
+    for (size_t i = 0; i < utf8_text.size();) {
+        char32_t character = 0;
+        const size_t length = decode_utf8(utf8_text, i, character);
+        if (length == 0) break;
+        i += length;
+        if (character >= 32 && character <= 126) {
+            presses.push_back(plain(static_cast<char>(character)));
+        } else if (const std::optional<uint8_t> code = code_page_upper_code(character)) {
+            presses.push_back(plain(static_cast<char>(*code)));
+        }
     }
     return presses;
 }

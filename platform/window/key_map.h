@@ -24,8 +24,10 @@ struct KeyModifiers {
 // key that types text gives nothing here. Takes an SDL key code.
 std::optional<KeyPress> key_press_for_key_down(int32_t sdl_keycode, KeyModifiers modifiers);
 
-// One key press per character typed: the printable ASCII characters as they are.
-// Characters the page's text cannot hold as typed (outside 32..126) are dropped.
+// One key press per character typed: the printable ASCII characters as they are, and
+// the characters of code page 437 beyond ASCII (accented letters, box drawing, Greek)
+// as their codes 128..255, as the page's font draws them. Other characters, and the
+// control characters, are dropped; so is text that is not well-formed UTF-8.
 std::vector<KeyPress> key_presses_for_text(std::string_view utf8_text);
 
 // What a key going down does in the unhandled-error box: Y and N answer, Enter and
