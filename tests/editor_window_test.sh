@@ -19,6 +19,12 @@ printf '{DOWN}S{UP}{SNAP editor}' >"$work/editor.keys"
 "$script_bin" --out "$work/headless" "$work/editor.keys" >"$work/script.log" 2>&1 || fail "tintarium-script failed"
 [ -f "$work/headless/editor.png" ] || fail "no headless snapshot"
 
+# A key for "é" in the display's keyboard map from the start: left to itself, xdotool
+# maps one for a moment while it types, which the program may not have read yet.
+free_keycode=$(xmodmap -pke | awk '$4 == "" && !found { print $2; found = 1 }')
+[ -n "$free_keycode" ] || fail "no free key code for é"
+xmodmap -e "keycode $free_keycode = eacute Eacute"
+
 export TINTARIUM_TRACE_FRAMES=1
 start_program_in "$work/app" "$work/run.log"
 frames() { grep -c '^frame ' "$work/run.log" || true; }
