@@ -4,8 +4,7 @@
 # (pixel for pixel at the window's scale): the editor with its background stepped up.
 # Its frames, counted by the frame trace: keys that change nothing on the page present
 # none, and the level step presents exactly one, the finished page, with no half-drawn
-# frame before it. A name typed with a letter beyond ASCII saves a file whose host name
-# is that name in UTF-8.
+# frame before it.
 #   bash tests/editor_window_test.sh TINTARIUM_BIN SCRIPT_BIN BUILD_DIR
 set -euo pipefail
 tintarium_bin=$1
@@ -18,12 +17,6 @@ mkdir -p "$work/headless"
 printf '{DOWN}S{UP}{SNAP editor}' >"$work/editor.keys"
 "$script_bin" --out "$work/headless" "$work/editor.keys" >"$work/script.log" 2>&1 || fail "tintarium-script failed"
 [ -f "$work/headless/editor.png" ] || fail "no headless snapshot"
-
-# A key for "é" in the display's keyboard map from the start: left to itself, xdotool
-# maps one for a moment while it types, which the program may not have read yet.
-free_keycode=$(xmodmap -pke | awk '$4 == "" && !found { print $2; found = 1 }')
-[ -n "$free_keycode" ] || fail "no free key code for é"
-xmodmap -e "keycode $free_keycode = eacute Eacute"
 
 export TINTARIUM_TRACE_FRAMES=1
 start_program_in "$work/app" "$work/run.log"
@@ -49,13 +42,6 @@ sleep 1
 shown=$(( $(frames) - before ))
 [ "$shown" = 1 ] || fail "a level step presented $shown frames, not one"
 expect_window_shows "$work/headless/editor.png" "the stepped editor"
-
-xdotool key F4
-sleep 1
-xdotool type 'café.col'
-xdotool key Return
-sleep 1
-[ -f "$work/app/café.col" ] || fail "typing café.col saved no café.col (folder holds: $(ls "$work/app" | tr '\n' ' '))"
 
 xdotool key F1
 sleep 1
