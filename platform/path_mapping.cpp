@@ -5,7 +5,8 @@
 
 #include <algorithm>
 #include <climits>
-#include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "platform/code_page.h"
 
@@ -40,6 +41,39 @@ std::string to_short_characters(std::string_view text) {
     }
     return out;
 }
+
+// The short names of a folder handed out so far, and the numbered ones ("MY_PAL~1.COL")
+// by the first free number. A numbered short name keeps only as much of the name part as
+// its number leaves room for: ~1 to ~9 follow 6 characters, ~10 to ~99 follow 5, and so
+// on. So every long name whose name part starts alike competes for the same short names
+// of a width, and the search for a free one resumes where the last one of that cut name
+// part, extension and width stopped: the numbers before it are all taken, and taken
+// short names stay taken. A folder of many names of one start costs a free-number
+// search per name, not a count through every number given out before.
+class NumberedShortNames {
+public:
+    // False when the short name is taken already.
+    bool take(const std::string& short_name) { return taken_.insert(short_name).second; }
+
+    std::string next_free(const std::string& base, const std::string& extension) {
+        long long first = 1;
+        for (size_t digits = 1;; ++digits, first *= 10) {
+            const std::string kept = base.substr(0, 8 - std::min<size_t>(digits + 1, 7));
+            // Short name characters hold no blank and no dot, so the key is unambiguous.
+            long long& number =
+                resume_at_.try_emplace(std::to_string(digits) + ' ' + kept + '.' + extension, first).first->second;
+            for (; number < first * 10; ++number) {
+                std::string candidate = kept + '~' + std::to_string(number);
+                if (!extension.empty()) candidate += '.' + extension;
+                if (take(candidate)) return candidate;
+            }
+        }
+    }
+
+private:
+    std::unordered_set<std::string> taken_;
+    std::unordered_map<std::string, long long> resume_at_;
+};
 
 bool exists(const std::string& path) {
     struct stat info {};
@@ -101,21 +135,18 @@ std::map<std::string, std::string> short_names(const std::vector<std::string>& h
     std::sort(sorted.begin(), sorted.end());
     sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
 
-    std::map<std::string, std::string> result;
-    std::set<std::string> taken;
-    for (const std::string& name : sorted) {
-        std::string capitals = name;
+    std::vector<std::string> shorts(sorted.size());
+    NumberedShortNames numbered;
+    for (size_t i = 0; i < sorted.size(); ++i) {
+        std::string capitals = sorted[i];
         std::transform(capitals.begin(), capitals.end(), capitals.begin(), upper);
-        if (is_short_name(capitals) && taken.insert(capitals).second) result[name] = capitals;
+        if (is_short_name(capitals) && numbered.take(capitals)) shorts[i] = capitals;
     }
-
-    // Next number to try for a name part and extension, so that a folder of many
-    // similar long names does not search from ~1 every time.
-    std::map<std::string, int> next_number;
-    for (const std::string& name : sorted) {
-        if (result.count(name)) continue;
+    for (size_t i = 0; i < sorted.size(); ++i) {
+        const std::string& name = sorted[i];
+        if (!shorts[i].empty()) continue;
         if (name == "." || name == "..") {
-            result[name] = name;
+            shorts[i] = name;
             continue;
         }
         std::string stripped = name.substr(std::min(name.find_first_not_of('.'), name.size()));
@@ -124,18 +155,11 @@ std::map<std::string, std::string> short_names(const std::vector<std::string>& h
         std::string base = to_short_characters(stripped.substr(0, dot));
         std::string extension = dot == std::string::npos ? "" : to_short_characters(stripped.substr(dot + 1));
         if (base.empty()) base = "_";
-        extension = extension.substr(0, 3);
-        int& number = next_number[base + "." + extension];
-        for (number = std::max(number, 1);; ++number) {
-            const std::string tail = "~" + std::to_string(number);
-            std::string candidate = base.substr(0, 8 - std::min<size_t>(tail.size(), 7)) + tail;
-            if (!extension.empty()) candidate += "." + extension;
-            if (taken.insert(candidate).second) {
-                result[name] = candidate;
-                break;
-            }
-        }
+        shorts[i] = numbered.next_free(base, extension.substr(0, 3));
     }
+
+    std::map<std::string, std::string> result;
+    for (size_t i = 0; i < sorted.size(); ++i) result.emplace_hint(result.end(), sorted[i], shorts[i]);
     return result;
 }
 

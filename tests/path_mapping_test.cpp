@@ -90,8 +90,10 @@ std::vector<std::string> names_of(const ShortNames& shorts) {
 TEST(DevicesShortNames, AwkwardFoldersTable) {
     const std::vector<ShortNames> folders = {
         // Names of one start across the ~9/~10 step, with two of their short names
-        // already taken by names that have that form.
+        // already taken by names that have that form, and a name part as short as theirs
+        // from ~10 on.
         {{"PALETT~1.COL", "PALETT~1.COL"},
+         {"palet.colour", "PALET~1.COL"},
          {"palet~10.col", "PALET~10.COL"},
          {"palette 1.col", "PALETT~2.COL"},
          {"palette 10.col", "PALETT~3.COL"},
