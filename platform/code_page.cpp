@@ -1,6 +1,7 @@
 #include "platform/code_page.h"
 
 #include <array>
+#include <utility>
 
 namespace platform {
 
@@ -23,6 +24,14 @@ constexpr std::array<char32_t, 128> high_characters = {
     U'≡', U'±', U'≥', U'≤', U'⌠', U'⌡', U'÷', U'≈', U'°', U'∙', U'·', U'√', U'ⁿ', U'²', U'■', U'\u00A0',
 };
 // clang-format on
+
+// The small letters beyond ASCII whose capitals the code page holds too.
+constexpr std::array<std::pair<char32_t, char32_t>, 8> small_and_capital = {{
+    {U'ç', U'Ç'}, {U'ü', U'Ü'}, {U'é', U'É'}, {U'ä', U'Ä'}, {U'å', U'Å'}, {U'æ', U'Æ'}, {U'ö', U'Ö'}, {U'ñ', U'Ñ'},
+}};
+
+// Above every Unicode character: where a byte that is no UTF-8 stands in comparisons.
+constexpr char32_t malformed_byte_base = 0x110000;
 
 }  // namespace
 
@@ -51,6 +60,13 @@ std::string code_page_text_to_utf8(std::string_view text) {
             append_utf8(out, code_page_character(code));
     }
     return out;
+}
+
+char32_t code_page_capital(char32_t character) {
+    if (character >= U'a' && character <= U'z') return character - U'a' + U'A';
+    for (const auto& [small, capital] : small_and_capital)
+        if (character == small) return capital;
+    return character;
 }
 
 void append_utf8(std::string& out, char32_t character) {
@@ -102,6 +118,13 @@ size_t decode_utf8(std::string_view text, size_t i, char32_t& out) {
     if (value < smallest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
     out = value;
     return length;
+}
+
+CaselessCharacter caseless_character_at(std::string_view text, size_t i) {
+    char32_t character = 0;
+    const size_t length = decode_utf8(text, i, character);
+    if (length == 0) return {malformed_byte_base + static_cast<unsigned char>(text[i]), 1};
+    return {code_page_capital(character), length};
 }
 
 }  // namespace platform

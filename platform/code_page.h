@@ -26,6 +26,11 @@ std::optional<uint8_t> code_page_upper_code(char32_t character);
 // left for the callers that refuse them.
 std::string code_page_text_to_utf8(std::string_view text);
 
+// The capital of a letter that the code page holds in both cases: a-z, and beyond
+// ASCII Ç ç, Ü ü, É é, Ä ä, Å å, Æ æ, Ö ö, Ñ ñ. Every other character is its own, the
+// small letters whose capital the code page lacks (à, ß) among them.
+char32_t code_page_capital(char32_t character);
+
 // ---- UTF-8
 
 void append_utf8(std::string& out, char32_t character);
@@ -33,5 +38,15 @@ void append_utf8(std::string& out, char32_t character);
 // The length of the well-formed UTF-8 character at text[i], with its code point in
 // `out`; 0 for a malformed, overlong or surrogate sequence (or i past the end).
 size_t decode_utf8(std::string_view text, size_t i, char32_t& out);
+
+// The character of a host name at text[i] (i within the text) as names are compared
+// without regard to case:
+// its capital (code_page_capital) and the bytes it takes, a whole UTF-8 character, or a
+// single byte where the name is no UTF-8, which then matches only that same byte.
+struct CaselessCharacter {
+    char32_t capital;
+    size_t length;
+};
+CaselessCharacter caseless_character_at(std::string_view text, size_t i);
 
 }  // namespace platform

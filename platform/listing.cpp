@@ -16,15 +16,6 @@ namespace platform {
 
 namespace {
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// The bytes of the character at text[i]: a whole UTF-8 character, so that "?" stands for
-// one character of a host name, or a single byte where the name is no UTF-8.
-size_t character_length(std::string_view text, size_t i) {
-    char32_t ignored = 0;
-    return std::max<size_t>(decode_utf8(text, i, ignored), 1);
-}
-
 bool same_file(const std::string& a, const std::string& b) {
     struct stat first {
     }, second{};
@@ -50,26 +41,35 @@ int order_rank(const std::string& short_name) { return short_name == "." ? 0 : s
 bool wildcard_match(std::string_view pattern, std::string_view name) {
     // "*" and "?" in the pattern are wildcards whatever the name holds: a name may hold
     // either character itself, which a "*" must still be able to run over.
+    // Characters are whole UTF-8 characters of a host name (so "?" stands for one), or
+    // single bytes where the name is no UTF-8.
     size_t p = 0, n = 0;
     size_t star = std::string_view::npos, resume = 0;
     while (n < name.size()) {
+        const CaselessCharacter in_name = caseless_character_at(name, n);
         if (p < pattern.size() && pattern[p] == '*') {
             star = p++;
             resume = n;
-        } else if (p < pattern.size() && pattern[p] == '?') {
-            ++p;
-            n += character_length(name, n);
-        } else if (p < pattern.size() && upper(pattern[p]) == upper(name[n])) {
-            ++p;
-            ++n;
-        } else if (star != std::string_view::npos) {
-            // The star takes one more character of the name and the rest is tried again.
-            p = star + 1;
-            resume += character_length(name, resume);
-            n = resume;
-        } else {
-            return false;
+            continue;
         }
+        if (p < pattern.size() && pattern[p] == '?') {
+            ++p;
+            n += in_name.length;
+            continue;
+        }
+        if (p < pattern.size()) {
+            const CaselessCharacter in_pattern = caseless_character_at(pattern, p);
+            if (in_pattern.capital == in_name.capital) {
+                p += in_pattern.length;
+                n += in_name.length;
+                continue;
+            }
+        }
+        if (star == std::string_view::npos) return false;
+        // The star takes one more character of the name and the rest is tried again.
+        p = star + 1;
+        resume += caseless_character_at(name, resume).length;
+        n = resume;
     }
     while (p < pattern.size() && pattern[p] == '*') ++p;
     return p == pattern.size();

@@ -36,7 +36,8 @@ std::string listing_item(const std::string& short_name, bool folder);
 bool current_folder_short_path(std::string& out);
 
 // Matches a name against a pattern of "*" (any run of characters) and "?" (any one
-// character, a whole UTF-8 character of a host name) without regard to ASCII case.
+// character, a whole UTF-8 character of a host name) without regard to case, as
+// equal_ignoring_case (path_mapping.h) compares names.
 bool wildcard_match(std::string_view pattern, std::string_view name);
 
 }  // namespace platform

@@ -83,10 +83,14 @@ bool exists(const std::string& path) {
 }  // namespace
 
 bool equal_ignoring_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (upper(a[i]) != upper(b[i])) return false;
-    return true;
+    size_t i = 0, k = 0;
+    while (i < a.size() && k < b.size()) {
+        const CaselessCharacter in_a = caseless_character_at(a, i), in_b = caseless_character_at(b, k);
+        if (in_a.capital != in_b.capital) return false;
+        i += in_a.length;
+        k += in_b.length;
+    }
+    return i == a.size() && k == b.size();
 }
 
 size_t drive_prefix_length(std::string_view typed) {
@@ -185,8 +189,13 @@ std::string resolve_host_path(const std::string& host_path, bool resolve_last) {
                 if (found != names.end()) {
                     part = *found;
                 } else {
-                    for (const auto& [name, short_name] : short_names(names))
-                        if (equal_ignoring_case(short_name, part)) part = name;
+                    // Short names are unique in their folder: at most one matches.
+                    for (const auto& [name, short_name] : short_names(names)) {
+                        if (equal_ignoring_case(short_name, part)) {
+                            part = name;
+                            break;
+                        }
+                    }
                 }
             }
         }

@@ -19,7 +19,9 @@ namespace platform {
 //   directory;
 // - a folder or file that exists is found case-insensitively and by the short name that
 //   the listing shows for it, so a path copied from the listing opens the same entry;
-//   an entry whose name matches exactly always wins. A host name that is no UTF-8 is
+//   an entry whose name matches exactly always wins, and of several that differ only in
+//   case the first in byte order. Case is that of ASCII letters and of the letters
+//   beyond it that the code page holds in both cases (é and É). A host name that is no UTF-8 is
 //   found by its short name.
 struct HostPath {
     std::string path;
@@ -62,7 +64,9 @@ std::map<std::string, std::string> short_names(const std::vector<std::string>& h
 // The names in a folder (without "." and ".."); false when it cannot be read.
 bool read_folder(const std::string& folder, std::vector<std::string>& names);
 
-// Case-insensitive comparison of ASCII letters; other bytes compare exactly.
+// Comparison without regard to case of names spelt in UTF-8, for the letters that code
+// page 437 holds in both cases (code_page_capital); other characters, and bytes that are
+// no UTF-8, compare exactly.
 bool equal_ignoring_case(std::string_view a, std::string_view b);
 
 }  // namespace platform

@@ -465,6 +465,57 @@ TEST(ColourFilesNames, TypedCharactersBeyondAsciiAreTheHostsUtf8) {
     EXPECT_EQ(names, (std::set<std::string>{cafe_name, rose_name}));
 }
 
+std::set<std::string> names_in(const FolderRun& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder.dir.path)) names.insert(entry.path().filename());
+    return names;
+}
+
+// Letters of both cases beyond ASCII: with café.col on disk, CAFÉ.COL typed in F2 opens
+// it (no empty CAFÉ.COL is made, the boxes take its colours) and typed in F4 saves over
+// it.
+TEST(ColourFilesNames, AccentedCapitalsFindTheFileOfSmallLetters) {
+    FolderRun folder;
+    Bytes cafe(180, '\0');
+    put_record(cafe, 2, 1, 2, 3, value_of(1, 2, 3));
+    const std::string cafe_name = "caf\xc3\xa9.col", typed = "CAF\xc3\x89.COL";
+    write_bytes(folder.path(cafe_name), cafe);
+
+    const scenario::Run opened = folder.run(to_editor + "{F2}" + typed + "{ENTER}{SNAP opened}");
+    ASSERT_EQ(opened.exit_status, 0) << dump_events(opened);
+    EXPECT_TRUE(errors_of(opened).empty()) << dump_events(opened);
+    EXPECT_EQ(opened.snap("opened").palette[2], static_cast<uint32_t>(value_of(1, 2, 3)));
+    EXPECT_EQ(opened.snap("opened").at(5, 6, 9), " 1  2  3 ");
+    EXPECT_EQ(names_in(folder), std::set<std::string>{cafe_name});
+
+    const scenario::Run saved = folder.run(to_editor + "{F4}" + typed + "{ENTER}");
+    ASSERT_EQ(saved.exit_status, 0) << dump_events(saved);
+    EXPECT_EQ(read_bytes(folder.path(cafe_name)), default_palette_file());
+    EXPECT_EQ(names_in(folder), std::set<std::string>{cafe_name});
+}
+
+// Two files whose names differ only in the case of an accented letter: the one typed
+// exactly opens, and a name that matches both only by case opens the first in byte order
+// ("Café.col" before "cafÉ.col"), as for ASCII letters.
+TEST(ColourFilesNames, OfTwoNamesByAccentedCaseTheExactOneWinsElseTheFirst) {
+    FolderRun folder;
+    const std::string first = "Caf\xc3\xa9.col", second = "caf\xc3\x89.col";
+    Bytes first_file(180, '\0'), second_file(180, '\0');
+    put_record(first_file, 2, 1, 2, 3, value_of(1, 2, 3));
+    put_record(second_file, 2, 4, 5, 6, value_of(4, 5, 6));
+    write_bytes(folder.path(first), first_file);
+    write_bytes(folder.path(second), second_file);
+
+    const scenario::Run run = folder.run(to_editor + "{F2}" + second + "{ENTER}{SNAP exact}{F2}CAF\xc3\x89.COL{ENTER}" +
+                                         "{SNAP by_case}{F2}caf\xc3\xa9.col{ENTER}{SNAP small}");
+    ASSERT_EQ(run.exit_status, 0) << dump_events(run);
+    EXPECT_TRUE(errors_of(run).empty()) << dump_events(run);
+    EXPECT_EQ(run.snap("exact").palette[2], static_cast<uint32_t>(value_of(4, 5, 6)));
+    EXPECT_EQ(run.snap("by_case").palette[2], static_cast<uint32_t>(value_of(1, 2, 3)));
+    EXPECT_EQ(run.snap("small").palette[2], static_cast<uint32_t>(value_of(1, 2, 3)));
+    EXPECT_EQ(names_in(folder), (std::set<std::string>{first, second}));
+}
+
 // ---- A save that the file system stops part-way
 
 // Under a file-size limit of 100 bytes record 9 (bytes 96 to 107) can be written only in

@@ -220,3 +220,15 @@ TEST_F(DevicesListing, PrintedFromTheCursorFourItemsToARow) {
     EXPECT_EQ(rows[28], "");
     EXPECT_EQ(frontend.errors.size(), 1u);
 }
+
+// A typed pattern (code page 437) meets the host's UTF-8 names without regard to the case
+// of the accented letters that have both cases: "CAFÉ.*" lists café.col.
+TEST_F(DevicesListing, AccentedCapitalsMatchHostNamesOfSmallLetters) {
+    std::ofstream(dir + "/caf\xc3\xa9.col") << "x";
+    for (const char* typed : {"CAF\x90.*", "caf\x82.COL", "*\x90*"}) {
+        const platform::Listing listing = platform::make_listing(typed);
+        EXPECT_EQ(listing.error, 0) << typed;
+        EXPECT_EQ(listing.items, std::vector<std::string>{"CAF__~1 .COL      "}) << typed;
+    }
+    EXPECT_EQ(platform::make_listing("caf\x85.col").error, 53);  // à: another letter
+}

@@ -1,16 +1,21 @@
-// Short names of awkward folders (many names of one start, names that already are short
-// names, case twins, the ~9/~10 step, extensions that collide), pinned by a table and
-// checked against the rule itself on generated folders.
+// Typed names against host names: short names of awkward folders (many names of one
+// start, names that already are short names, case twins, the ~9/~10 step, extensions
+// that collide), pinned by a table and checked against the rule itself on generated
+// folders; case beyond ASCII; which of several host names a typed name finds.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <random>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "platform/listing.h"
 #include "platform/path_mapping.h"
 
 namespace {
@@ -194,4 +199,101 @@ TEST(DevicesShortNames, GeneratedFoldersFollowTheRule) {
         std::shuffle(names.begin(), names.end(), random);
         ASSERT_EQ(platform::short_names(names), rule_short_names(names)) << "folder " << folder;
     }
+}
+
+// ---- Case
+
+// The letters that code page 437 holds in both cases match either way, in UTF-8 as the
+// host spells them; a letter whose capital the code page lacks, a letter and its
+// unaccented form, and bytes that are no UTF-8 match only themselves.
+TEST(DevicesNameCase, CodePageLettersOfBothCasesMatchEitherWay) {
+    const std::vector<std::pair<std::string, std::string>> pairs = {
+        {"\xc3\xa7", "\xc3\x87"},  // ç Ç
+        {"\xc3\xbc", "\xc3\x9c"},  // ü Ü
+        {"\xc3\xa9", "\xc3\x89"},  // é É
+        {"\xc3\xa4", "\xc3\x84"},  // ä Ä
+        {"\xc3\xa5", "\xc3\x85"},  // å Å
+        {"\xc3\xa6", "\xc3\x86"},  // æ Æ
+        {"\xc3\xb6", "\xc3\x96"},  // ö Ö
+        {"\xc3\xb1", "\xc3\x91"},  // ñ Ñ
+    };
+    for (const auto& [small, capital] : pairs) {
+        EXPECT_TRUE(platform::equal_ignoring_case("x" + small + ".col", "X" + capital + ".COL")) << small;
+        EXPECT_TRUE(platform::equal_ignoring_case("X" + capital + ".COL", "x" + small + ".col")) << small;
+        EXPECT_TRUE(platform::wildcard_match("*" + capital + "*", "x" + small + ".col")) << small;
+        EXPECT_TRUE(platform::wildcard_match("?" + small + ".*", "X" + capital + ".COL")) << small;
+    }
+    const std::vector<std::pair<std::string, std::string>> unequal = {
+        {"\xc3\xa0", "\xc3\x80"},  // à and À, which the code page lacks
+        {"\xc3\xa9", "e"},          // é and e
+        {"\xc3\xa9", "E"},
+        {"\xe9", "\xc9"},            // é and É in Latin-1: no UTF-8
+        {"\xe9", "\xc3\xa9"},
+        {"\xc3\xa9", "\xc3\xa9x"},
+    };
+    for (const auto& [a, b] : unequal) {
+        EXPECT_FALSE(platform::equal_ignoring_case(a, b)) << a << " " << b;
+        EXPECT_FALSE(platform::equal_ignoring_case(b, a)) << a << " " << b;
+        EXPECT_FALSE(platform::wildcard_match(a, b)) << a << " " << b;
+    }
+    EXPECT_TRUE(platform::equal_ignoring_case("\xe9", "\xe9"));
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class DevicesNameLookup : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/tintarium-names-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        saved_cwd = fs::current_path();
+        fs::current_path(dir);
+    }
+    void TearDown() override {
+        fs::current_path(saved_cwd);
+        fs::remove_all(dir);
+    }
+    static void make(const std::string& name) { std::ofstream(name) << "x"; }
+    // What a typed name (code page 437) finds.
+    static std::string found(const std::string& typed) {
+        return platform::resolve_host_path(platform::map_typed_path(typed).path, true);
+    }
+
+    std::string dir;
+    fs::path saved_cwd;
+};
+
+}  // namespace
+
+// A typed name that differs from host names only in case finds the one that matches
+// exactly, else the first in byte order, for accented letters as for ASCII ones.
+TEST_F(DevicesNameLookup, ExactMatchWinsThenTheFirstInByteOrder) {
+    const std::string cafe_capital_c = "Caf\xc3\xa9.col", cafe_capital_e = "caf\xc3\x89.col";
+    for (const std::string& name : {cafe_capital_c, cafe_capital_e, std::string("Abc.col"), std::string("aBC.col")})
+        make(name);
+    fs::create_directory("\xc3\xa9t\xc3\xa9");  // été
+    make("\xc3\xa9t\xc3\xa9/blues.col");
+
+    struct Case {
+        std::string typed;  // code page 437: 0x82 é, 0x90 É
+        std::string host;
+    };
+    const std::vector<Case> cases = {
+        {"caf\x90.col", cafe_capital_e},  // exact
+        {"Caf\x82.col", cafe_capital_c},  // exact
+        {"CAF\x90.COL", cafe_capital_c},  // both by case: "C" before "c"
+        {"caf\x82.col", cafe_capital_c},
+        {"aBC.col", "aBC.col"},            // the same rule for ASCII letters
+        {"ABC.COL", "Abc.col"},
+        {"\x90T\x90\\BLUES.COL", "\xc3\xa9t\xc3\xa9/blues.col"},  // a folder by case
+        {"c\x82" "f\x82.col", "c\xc3\xa9" "f\xc3\xa9.col"},                // no match: as typed
+    };
+    for (const Case& c : cases) EXPECT_EQ(found(c.typed), c.host) << c.typed;
+
+    // One host name left: each case of the typed name finds it.
+    fs::remove(cafe_capital_c);
+    for (const char* typed : {"CAF\x90.COL", "caf\x82.col", "cAf\x90.cOl"}) EXPECT_EQ(found(typed), cafe_capital_e);
 }
