@@ -23,8 +23,9 @@ public:
     // fallbacks that a process running as root never meets.
     using OpenFunction = std::function<int(const char* path, int flags, unsigned mode)>;
 
-    // Making a record file sets the program to ignore SIGXFSZ, so that a write past the
-    // file-size limit fails (error 75) instead of ending the program.
+    // Making a record file sets the program to ignore SIGXFSZ, so that a write past a
+    // file-size limit lowered after the check fails (error 75) instead of ending the
+    // program.
     RecordFile();
     explicit RecordFile(OpenFunction open_function);
     ~RecordFile();
@@ -32,9 +33,14 @@ public:
     RecordFile& operator=(const RecordFile&) = delete;
 
     // Opens the name as typed (mapped by path_mapping.h). A missing file is created
-    // empty; an existing one keeps its length. 55 while a file is open. Devices, and files
-    // on the kernel's own file systems (/proc, /sys, devtmpfs and the like, known by the
-    // file system's type), are refused with 68 before anything is opened.
+    // empty, where the links of its name lead when it is one; an existing one keeps its
+    // length. 55 while a file is open. Devices, and files on the kernel's own file systems
+    // (/proc, /sys, devtmpfs and the like, known by the file system's type), are refused
+    // with 68 before anything is opened or made: for a new name the folder it would go
+    // into is looked at. Should that change before the open (a file system mounted
+    // there meanwhile), the open is refused after all and the file it made, known from
+    // its exclusive create, is removed: a refused open leaves nothing behind. Links that
+    // loop give 53.
     int open(std::string_view typed_name);
     void close();
     bool is_open() const { return fd_ >= 0; }
@@ -42,9 +48,15 @@ public:
 
     // Reads record `number` (1 or more); bytes past the end of the file read as zeros.
     int get(int64_t number, Bytes& out);
-    // Writes record `number`; past the end the file grows and the gap reads as zeros. A
-    // record is written whole or not at all: a write that stops part-way is undone (the
-    // bytes put back, the file cut back to its length) before its error is returned.
+    // Writes record `number`; past the end the file grows and the gap reads as zeros.
+    // A record that would pass the process's file-size limit (RLIMIT_FSIZE) fails with 75
+    // before a byte of it is written. A failure that cannot be known in advance (a full
+    // disk, a quota) is undone before its error is returned: the part of the record past
+    // the file's old end is written first and cut off again, the part over old bytes
+    // last and put back where the file can be read. So a record is written whole or not
+    // at all, except where a write over old bytes stops part-way in a file opened for
+    // writing only (rare: overwriting stored bytes needs no new space on most file
+    // systems), or where the undoing fails too.
     int put(int64_t number, const Bytes& bytes);
 
     // The error number for a refused open (errno of the host), exposed for tests.

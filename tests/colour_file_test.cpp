@@ -1,6 +1,7 @@
 // The colour file dialogs (F4 save, F2 open) through the real planner on the headless
 // runtime, with real files in a temporary folder.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -19,6 +20,7 @@
 #include "planner/files/colour_record.h"
 #include "planner/planner.h"
 #include "platform/runtime.h"
+#include "tests/isolated_child.h"
 #include "tests/read_only_file.h"
 #include "tests/scenario.h"
 
@@ -419,6 +421,40 @@ TEST(ColourFilesBadInput, AnyTypedNameSavesToItsOwnFileOrFailsWithAFileError) {
     }
 }
 
+// A link to a name that does not exist on one of the kernel's own file systems (the
+// device folder is one): F4 and F2 show "Device unavailable" and make nothing there. A
+// message-queue folder stands for such a file system, mounted in a child process with
+// mounts of its own, whose files an open can make as it can in the device folder.
+TEST(ColourFilesBadInput, LinkToANewNameInAKernelFolderIsRefusedAndMakesNothing) {
+    FolderRun folder;
+    const scenario::TempDir queues = scenario::make_temp_dir();
+    fs::create_symlink(fs::path(queues.path) / "x.col", folder.path("probe.col"));
+
+    enum Step { run_failed = 1, wrong_errors = 2, left_behind = 3 };
+    const int status = isolated_child::run([&] {
+        if (!isolated_child::private_mounts() || !isolated_child::mount_queue_folder(queues.path))
+            return isolated_child::skipped;
+        const std::string yes_to_all = repeat("{YES}", 15);
+        const scenario::Run run =
+            folder.run(to_editor + "{F4}probe.col{ENTER}" + yes_to_all + "{F2}probe.col{ENTER}" + yes_to_all);
+        if (!fs::is_empty(queues.path)) return static_cast<int>(left_behind);
+        if (run.exit_status != 0) return static_cast<int>(run_failed);
+        // Each dialog: the refused opening, then its 14 record steps without a file.
+        std::vector<std::string> expected;
+        for (int dialog = 0; dialog < 2; ++dialog) {
+            expected.push_back("error 68 Device unavailable box yes");
+            expected.insert(expected.end(), 14, "error 52 Bad file name or number box yes");
+        }
+        if (errors_of(run) != expected) return static_cast<int>(wrong_errors);
+        return 0;
+    });
+    if (status == isolated_child::skipped) GTEST_SKIP() << "cannot mount here";
+    EXPECT_EQ(status, 0) << "1 the run failed, 2 wrong errors, 3 a file left behind, -1 signal";
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder.dir.path)) names.insert(entry.path().filename());
+    EXPECT_EQ(names, std::set<std::string>{"probe.col"});
+}
+
 // ---- A file that can only be read
 
 using read_only_file::ReadOnlyFile;
@@ -548,6 +584,44 @@ TEST(ColourFilesSave, FileSizeLimitLeavesEveryRecordWhole) {
         }
         EXPECT_EQ(read_bytes(folder.path("limit.col")), expected);
     }
+}
+
+// A file of mode 222, which may be written but not read, saved over under the same
+// limit: its old bytes cannot be read back to undo a part-way write, so record 9 must be
+// refused before a byte of it is written. The program runs without root's right to read
+// past permission bits, as an ordinary user's would.
+TEST(ColourFilesSave, FileSizeLimitLeavesEveryRecordWholeInAWriteOnlyFile) {
+    FolderRun folder;
+    const fs::path file = folder.path("limit.col");
+    Bytes before(180, '\0');
+    for (size_t i = 0; i < before.size(); ++i) before[i] = static_cast<char>(0xA0 + i % 37);
+    write_bytes(file, before);
+    fs::permissions(file, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write);
+
+    enum Step { readable = 1, run_failed = 2, wrong_error = 3 };
+    const int status = isolated_child::run([&] {
+        if (!isolated_child::give_up_access_override()) return isolated_child::skipped;
+        if (::open(file.c_str(), O_RDONLY) >= 0) return static_cast<int>(readable);
+        scenario::Options options;
+        options.cwd = folder.dir.path;
+        options.file_size_limit = 100;
+        const scenario::Run run =
+            scenario::run_script(to_editor + "{F4}limit.col{ENTER}" + repeat("{YES}", 7), options);
+        if (run.exit_status != 0) return static_cast<int>(run_failed);
+        const std::vector<std::string> errors = errors_of(run);
+        if (errors.empty() || errors[0] != "error 75 Path/File access error box yes")
+            return static_cast<int>(wrong_error);
+        return 0;
+    });
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    if (status == isolated_child::skipped)
+        GTEST_SKIP() << "cannot give up the right to read past permission bits";
+    ASSERT_EQ(status, 0) << "1 the file could be read, 2 the run failed, 3 wrong error, -1 signal";
+
+    // Records 2 to 8 new, 9 to 15 and the first 12 bytes old.
+    Bytes expected = before;
+    expected.replace(12, 84, default_palette_file().substr(12, 84));
+    EXPECT_EQ(read_bytes(file), expected);
 }
 
 // ---- A dialog abandoned by the planner's error fallback

@@ -29,7 +29,10 @@ std::string backslashed(std::string path) {
 class DevicesListing : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/tintarium-listing-XXXXXX";
+        // The folder's name is already a short name (two letters and mkdtemp's six
+        // letters and digits), so its short path cannot change while other programs
+        // make and remove folders beside it in /tmp.
+        char pattern[] = "/tmp/tlXXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir = pattern;
         for (const char* name :

@@ -21,9 +21,11 @@
 #include <vector>
 
 #include "platform/errors.h"
+#include "platform/kernel_file_system.h"
 #include "platform/path_mapping.h"
 #include "platform/runtime.h"
 #include "tests/devices_frontend.h"
+#include "tests/isolated_child.h"
 
 namespace fs = std::filesystem;
 using platform::RecordFile;
@@ -47,9 +49,11 @@ protected:
         std::ifstream in(dir + "/" + name, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
-    std::set<std::string> entries() {
+    std::set<std::string> entries() { return read_folder_names(dir); }
+    static std::set<std::string> read_folder_names(const std::string& folder) {
         std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
+        for (const auto& entry : fs::directory_iterator(folder))
+            names.insert(entry.path().filename().string());
         return names;
     }
 
@@ -67,6 +71,23 @@ RecordFile::Bytes record_of(uint8_t value) {
     bytes.fill(value);
     return bytes;
 }
+
+// An open that refuses the access modes named in `refused` the way a protected file
+// would, and notes the modes it was asked for in `seen` (when given).
+RecordFile::OpenFunction refusing(std::vector<int> refused, std::vector<int>* seen = nullptr) {
+    return [refused, seen](const char* path, int flags, unsigned mode) {
+        if (seen) seen->push_back(flags & O_ACCMODE);
+        for (int access : refused)
+            if ((flags & O_ACCMODE) == access) {
+                errno = EACCES;
+                return -1;
+            }
+        return ::open(path, flags, mode);
+    };
+}
+
+// A file that may be written but not read.
+RecordFile::OpenFunction write_only() { return refusing({O_RDWR, O_RDONLY}); }
 
 }  // namespace
 
@@ -151,6 +172,146 @@ TEST_F(DevicesFileFolder, KernelFileSystemFilesAreDevices) {
     EXPECT_EQ(file.open(dir + "/plain.col"), 0);
 }
 
+// A name that is a link opens the file it leads to, through links to links, and a new
+// file is made at the links' end. Where the links lead nowhere or into a kernel folder
+// the open gives a clear error and makes nothing.
+TEST_F(DevicesFileFolder, LinksOpenWhereTheyLead) {
+    fs::create_directory(dir + "/sub");
+    const std::vector<std::pair<std::string, std::string>> links = {
+        {"chain.col", "middle.col"},
+        {"middle.col", "end.col"},
+        {"far.col", "sub/far-made.col"},
+        {"sub/up.col", "../up-made.col"},
+        {"absolute.col", dir + "/sub/absolute-made.col"},
+        {"loop.col", "loop-back.col"},
+        {"loop-back.col", "loop.col"},
+        {"self.col", "self.col"},
+        {"nowhere.col", "missing/x.col"},
+        {"proc.col", "/proc/tintarium-new.col"},
+        {"to-proc.col", "proc.col"},
+        {"proc-self.col", "/proc/self/tintarium-new.col"},
+        {"sys.col", "/sys/kernel/tintarium-new.col"},
+    };
+    for (const auto& [name, content] : links)
+        ASSERT_EQ(symlink(content.c_str(), (dir + "/" + name).c_str()), 0);
+    // One link more than the kernel follows, ending at a name that does not exist.
+    for (int i = 0; i <= 40; ++i)
+        ASSERT_EQ(
+            symlink(("long-" + std::to_string(i + 1)).c_str(), (dir + "/long-" + std::to_string(i)).c_str()),
+            0);
+    const std::set<std::string> before = entries();
+
+    struct Case {
+        std::string name;
+        int error;
+        std::string made;  // the file that a successful open makes
+    };
+    const std::vector<Case> cases = {
+        {"chain.col", 0, "end.col"},
+        {"far.col", 0, "sub/far-made.col"},
+        {"sub/up.col", 0, "up-made.col"},
+        {"absolute.col", 0, "sub/absolute-made.col"},
+        {"loop.col", platform::error::file_not_found, ""},
+        {"self.col", platform::error::file_not_found, ""},
+        {"long-0", platform::error::file_not_found, ""},
+        {"nowhere.col", platform::error::path_not_found, ""},
+        {"proc.col", platform::error::device_unavailable, ""},
+        {"to-proc.col", platform::error::device_unavailable, ""},
+        {"proc-self.col", platform::error::device_unavailable, ""},
+        {"sys.col",
+         fs::exists("/sys/kernel") ? platform::error::device_unavailable : platform::error::path_not_found,
+         ""},
+    };
+    std::set<std::string> expected = before;
+    for (const Case& c : cases) {
+        RecordFile file;
+        EXPECT_EQ(file.open(dir + "/" + c.name), c.error) << c.name;
+        if (c.error) continue;
+        EXPECT_EQ(file.put(2, record_of(6)), 0) << c.name;
+        file.close();
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir + "/" + c.made))) << c.name;
+        EXPECT_EQ(fs::file_size(dir + "/" + c.made), 24u) << c.name;
+        if (c.made.find('/') == std::string::npos) expected.insert(c.made);
+    }
+    EXPECT_EQ(entries(), expected);
+    EXPECT_EQ(read_folder_names(dir + "/sub"),
+              (std::set<std::string>{"up.col", "far-made.col", "absolute-made.col"}));
+    EXPECT_FALSE(fs::exists("/proc/tintarium-new.col"));
+
+    // The link chain now leads to an existing file, which opens with its record.
+    RecordFile file;
+    ASSERT_EQ(file.open(dir + "/chain.col"), 0);
+    RecordFile::Bytes record{};
+    ASSERT_EQ(file.get(2, record), 0);
+    EXPECT_EQ(record, record_of(6));
+}
+
+// A link to a name that does not exist on a kernel file system is refused before
+// anything is made there: the folder that the links lead to is the one looked at. In a
+// child process with mounts of its own: a message-queue folder, whose files an open can
+// make, and the device folder made read-only, so nothing can reach the real one.
+TEST_F(DevicesFileFolder, LinkToANewNameInAKernelFolderMakesNothing) {
+    const std::string queues = dir + "/queues";
+    fs::create_directory(queues);
+    ASSERT_EQ(symlink("queues/x.col", (dir + "/probe.col").c_str()), 0);
+    ASSERT_EQ(symlink("probe.col", (dir + "/to-probe.col").c_str()), 0);
+    ASSERT_EQ(symlink("/dev/tintarium-x.col", (dir + "/device.col").c_str()), 0);
+    enum Step { wrong_result = 1, left_behind = 2 };
+    const int status = isolated_child::run([&] {
+        if (!isolated_child::private_mounts() || !isolated_child::mount_queue_folder(queues) ||
+            !isolated_child::read_only_device_folder())
+            return isolated_child::skipped;
+        std::vector<std::string> names = {"probe.col", "to-probe.col"};
+        if (platform::path_on_kernel_file_system("/dev")) names.push_back("device.col");
+        for (const std::string& name : names) {
+            RecordFile file;
+            const int result = file.open(dir + "/" + name);
+            if (!fs::is_empty(queues) || fs::exists("/dev/tintarium-x.col"))
+                return static_cast<int>(left_behind);
+            if (result != platform::error::device_unavailable) return static_cast<int>(wrong_result);
+        }
+        return 0;
+    });
+    if (status == isolated_child::skipped) GTEST_SKIP() << "cannot mount here";
+    EXPECT_EQ(status, 0) << "1 wrong result, 2 a file left behind, -1 signal";
+}
+
+// The folder can change between the look and the open: the test's open mounts a
+// message-queue folder over it just before opening. A file that the refused open made
+// there is removed again; one that was there already is left alone.
+TEST_F(DevicesFileFolder, RefusedOpenRemovesOnlyTheFileItMade) {
+    const std::string shifting = dir + "/shifting", queues = dir + "/queues";
+    fs::create_directory(shifting);
+    fs::create_directory(queues);
+    write_bytes("shifting/old.col", counting_bytes(24));
+    enum Step { setup_failed = 1, wrong_result = 2, made_left = 3, other_removed = 4, under_changed = 5 };
+    const int status = isolated_child::run([&] {
+        if (!isolated_child::private_mounts() || !isolated_child::mount_queue_folder(queues))
+            return isolated_child::skipped;
+        // A queue of the name that exists in the folder, in the same queue file system.
+        const int queue = ::open((queues + "/old.col").c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+        if (queue < 0) return static_cast<int>(setup_failed);
+        ::close(queue);
+        for (const char* name : {"new.col", "old.col"}) {
+            bool mounted = false;
+            RecordFile file([&](const char* path, int flags, unsigned mode) {
+                if (!mounted) mounted = mount("tintarium-test", shifting.c_str(), "mqueue", 0, nullptr) == 0;
+                return ::open(path, flags, mode);
+            });
+            if (file.open(shifting + "/" + name) != platform::error::device_unavailable || !mounted)
+                return static_cast<int>(wrong_result);
+            if (fs::exists(queues + "/new.col")) return static_cast<int>(made_left);
+            if (!fs::exists(queues + "/old.col")) return static_cast<int>(other_removed);
+            if (umount(shifting.c_str()) != 0) return static_cast<int>(setup_failed);
+        }
+        return 0;
+    });
+    if (status == isolated_child::skipped) GTEST_SKIP() << "cannot mount here";
+    EXPECT_EQ(status, 0) << "1 setup, 2 wrong result, 3 made file left, 4 other file removed, -1 signal";
+    EXPECT_EQ(read_folder_names(shifting), std::set<std::string>{"old.col"});
+    EXPECT_EQ(read_bytes("shifting/old.col"), counting_bytes(24));
+}
+
 TEST_F(DevicesFileFolder, RecordsReadPastTheEndAsZerosAndWritesLengthen) {
     // A 100-byte file: records 2 to 8 from the file, record 9 has 4 bytes of it, 10 none.
     const std::vector<uint8_t> content = counting_bytes(100);
@@ -212,18 +373,6 @@ TEST_F(DevicesFileFolder, FileOneStatesAndRecordNumbers) {
 
 TEST_F(DevicesFileFolder, OpenFallsBackToReadOnlyThenWriteOnly) {
     write_bytes("locked.col", counting_bytes(24));
-    // Refuses the access modes named in `refused` the way a protected file would.
-    auto refusing = [](std::vector<int> refused, std::vector<int>* seen) {
-        return [refused, seen](const char* path, int flags, unsigned mode) {
-            seen->push_back(flags & O_ACCMODE);
-            for (int access : refused)
-                if ((flags & O_ACCMODE) == access) {
-                    errno = EACCES;
-                    return -1;
-                }
-            return ::open(path, flags, mode);
-        };
-    };
     std::vector<int> seen;
     RecordFile::Bytes record{};
     {
@@ -321,37 +470,35 @@ TEST_F(DevicesFileFolder, TypedNamesFindTheirFiles) {
               (std::set<std::string>{"blues.003", "Colour Files", "caf\xe9.col", "caf\xc3\xa9.col"}));
 }
 
-// A write that the file-size limit stops part-way is undone, so every record is wholly
-// old or wholly new: over an existing file the bytes written are put back, a new file is
-// cut back to its length before the record. The limit is set in a child process, which
-// must not end by SIGXFSZ.
-TEST_F(DevicesFileFolder, RecordStoppedByTheFileSizeLimitIsUndone) {
+// A record that would pass the file-size limit fails before a byte of it is written, so
+// every record is wholly old or wholly new, in a file opened for writing only too, whose
+// old bytes could not be read back to undo a part-way write. The limit is set in a child
+// process, which must not end by SIGXFSZ.
+TEST_F(DevicesFileFolder, RecordPastTheFileSizeLimitIsNotWrittenAtAll) {
     write_bytes("old.col", counting_bytes(180));
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    write_bytes("write-only.col", counting_bytes(180));
+    const int status = isolated_child::run([&] {
         const rlimit limit{100, RLIM_INFINITY};
-        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(77);
-        for (const char* name : {"old.col", "new.col"}) {
-            RecordFile file;
-            if (file.open(dir + "/" + name) != 0) _exit(1);
-            // Records 2 to 8 end at byte 96; record 9 crosses the limit at byte 100.
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return isolated_child::skipped;
+        for (const char* name : {"old.col", "write-only.col", "new.col"}) {
+            RecordFile file(std::string(name) == "write-only.col" ? write_only()
+                                                                  : RecordFile::OpenFunction{});
+            if (file.open(dir + "/" + name) != 0) return 1;
+            // Records 2 to 8 end at byte 96; record 9 would cross the limit at byte 100.
             for (int n = 2; n <= 8; ++n)
-                if (file.put(n, record_of(0xEE)) != 0) _exit(2);
+                if (file.put(n, record_of(0xEE)) != 0) return 2;
             for (int n = 9; n <= 10; ++n)
-                if (file.put(n, record_of(0xEE)) != platform::error::path_file_access_error) _exit(3);
+                if (file.put(n, record_of(0xEE)) != platform::error::path_file_access_error) return 3;
         }
-        _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot set a file-size limit here";
-    ASSERT_EQ(WEXITSTATUS(status), 0) << "the step that failed in the child";
+        return 0;
+    });
+    if (status == isolated_child::skipped) GTEST_SKIP() << "cannot set a file-size limit here";
+    ASSERT_EQ(status, 0) << "the step that failed in the child (-1: ended by a signal)";
 
     std::vector<uint8_t> expected = counting_bytes(180);
     std::fill(expected.begin() + 12, expected.begin() + 96, 0xEE);
     EXPECT_EQ(read_bytes("old.col"), expected);
+    EXPECT_EQ(read_bytes("write-only.col"), expected);
     std::vector<uint8_t> cut(12, 0);
     cut.insert(cut.end(), 84, 0xEE);
     EXPECT_EQ(read_bytes("new.col"), cut);
@@ -360,20 +507,20 @@ TEST_F(DevicesFileFolder, RecordStoppedByTheFileSizeLimitIsUndone) {
 // The same on a nearly full file system: a small memory file system mounted in a mount
 // namespace of a child process (so it goes with the child), filled up to its last block.
 // A record that crosses from a block of the file into one that cannot be had is written
-// short by the kernel; the file keeps its old bytes and its length.
+// short by the kernel; the file keeps its old bytes and its length. In a file opened for
+// writing only, whose old bytes cannot be read back, the record's part past the end is
+// written first, so its failure touches no old byte.
 TEST_F(DevicesFileFolder, RecordStoppedByAFullFileSystemIsUndone) {
     const std::string mount_point = dir + "/small";
     fs::create_directory(mount_point);
-    enum Step { skipped = 77, setup_failed = 1, no_short_write = 2, wrong_result = 3, changed = 4 };
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+    enum Step { setup_failed = 1, no_short_write = 2, wrong_result = 3, changed = 4 };
+    const int status = isolated_child::run([&] {
+        if (!isolated_child::private_mounts() ||
             mount("tintarium-test", mount_point.c_str(), "tmpfs", 0, "size=64k") != 0)
-            _exit(skipped);
+            return isolated_child::skipped;
         const long page = sysconf(_SC_PAGESIZE);
         const std::vector<uint8_t> content = counting_bytes(static_cast<size_t>(page));
-        for (const char* name : {"/full.col", "/probe.col"}) {
+        for (const char* name : {"/full.col", "/write-only.col", "/probe.col"}) {
             std::ofstream(mount_point + name, std::ios::binary)
                 .write(reinterpret_cast<const char*>(content.data()), static_cast<std::streamsize>(page));
         }
@@ -383,35 +530,36 @@ TEST_F(DevicesFileFolder, RecordStoppedByAFullFileSystemIsUndone) {
             const std::vector<char> block(static_cast<size_t>(page), 'f');
             while (write(filler, block.data(), block.size()) > 0) {
             }
-            if (errno != ENOSPC) _exit(setup_failed);
+            if (errno != ENOSPC) return static_cast<int>(setup_failed);
             ::close(filler);
         }
         // The record ending 8 bytes past the file's last block: record (page - 4) / 12 + 1.
         const int64_t crossing = (page - 4) / 12 + 1;
         const int probe = ::open((mount_point + "/probe.col").c_str(), O_WRONLY);
         const std::vector<uint8_t> record(12, 0xEE);
-        if (pwrite(probe, record.data(), record.size(), (crossing - 1) * 12) != 4) _exit(no_short_write);
+        if (pwrite(probe, record.data(), record.size(), (crossing - 1) * 12) != 4)
+            return static_cast<int>(no_short_write);
         ::close(probe);
 
-        RecordFile file;
-        if (file.open(mount_point + "/full.col") != 0) _exit(setup_failed);
-        if (file.put(2, record_of(0xEE)) != 0) _exit(wrong_result);
-        if (file.put(crossing, record_of(0xEE)) != platform::error::path_file_access_error)
-            _exit(wrong_result);
-        file.close();
-        std::vector<uint8_t> expected = content;
-        std::fill(expected.begin() + 12, expected.begin() + 24, 0xEE);
-        std::ifstream in(mount_point + "/full.col", std::ios::binary);
-        const std::vector<uint8_t> after{std::istreambuf_iterator<char>(in),
-                                         std::istreambuf_iterator<char>()};
-        if (after != expected) _exit(changed);
-        _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == skipped) GTEST_SKIP() << "cannot mount a small file system here";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1 setup, 2 no short write, 3 wrong result, 4 file changed";
+        for (const char* name : {"/full.col", "/write-only.col"}) {
+            RecordFile file(std::string(name) == "/write-only.col" ? write_only()
+                                                                   : RecordFile::OpenFunction{});
+            if (file.open(mount_point + name) != 0) return static_cast<int>(setup_failed);
+            if (file.put(2, record_of(0xEE)) != 0) return static_cast<int>(wrong_result);
+            if (file.put(crossing, record_of(0xEE)) != platform::error::path_file_access_error)
+                return static_cast<int>(wrong_result);
+            file.close();
+            std::vector<uint8_t> expected = content;
+            std::fill(expected.begin() + 12, expected.begin() + 24, 0xEE);
+            std::ifstream in(mount_point + name, std::ios::binary);
+            const std::vector<uint8_t> after{std::istreambuf_iterator<char>(in),
+                                             std::istreambuf_iterator<char>()};
+            if (after != expected) return static_cast<int>(changed);
+        }
+        return 0;
+    });
+    if (status == isolated_child::skipped) GTEST_SKIP() << "cannot mount a small file system here";
+    EXPECT_EQ(status, 0) << "1 setup, 2 no short write, 3 wrong result, 4 file changed, -1 signal";
 }
 
 TEST(DevicesPathMapping, TypedNamesOntoHostPaths) {
