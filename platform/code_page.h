@@ -40,9 +40,9 @@ void append_utf8(std::string& out, char32_t character);
 size_t decode_utf8(std::string_view text, size_t i, char32_t& out);
 
 // The character of a host name at text[i] (i within the text) as names are compared
-// without regard to case:
-// its capital (code_page_capital) and the bytes it takes, a whole UTF-8 character, or a
-// single byte where the name is no UTF-8, which then matches only that same byte.
+// without regard to case: its capital (code_page_capital) and the bytes it takes, a
+// whole UTF-8 character, or a single byte where the name is no UTF-8, which then
+// matches only that same byte.
 struct CaselessCharacter {
     char32_t capital;
     size_t length;
