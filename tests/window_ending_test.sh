@@ -8,6 +8,7 @@
 # - A close request, SIGTERM and SIGINT sent together, and SIGTERM sent again and again
 #   while the program ends, bring one clean end with status 0 and leave no process.
 # - SDL's video starts, and sets the process's locale, while the program has one thread.
+# - A window that cannot be opened ends the program with one line and status 1.
 # Every wait is for a condition, with a limit that only catches a hang.
 #   bash tests/window_ending_test.sh TINTARIUM_BIN SCRIPT_BIN BUILD_DIR
 set -euo pipefail
@@ -16,6 +17,7 @@ script_bin=$2
 close_request=$3/window_close_request
 hold_library=$(realpath "$3/libhold_points.so")
 locale_probe=$(realpath "$3/liblocale_change_probe.so")
+no_window=$(realpath "$3/libno_window.so")
 
 source "$(dirname "$0")/lib/window_session.sh" "$tintarium_bin"
 
@@ -125,5 +127,14 @@ grep -q 'locale set while 1 threads ran' "$work/locale.log" || fail "the locale 
 if grep 'locale set while' "$work/locale.log" | grep -qv 'while 1 threads ran'; then
   fail "the locale was set while other threads ran: $(grep 'locale set while' "$work/locale.log" | tr '\n' ' ')"
 fi
+
+# ---- No window: the planner, already started, is asked to end; the wake-ups it sends
+# meanwhile go nowhere.
+status=0
+(cd "$work/app" && timeout 20 env LD_PRELOAD="$no_window:$hold_library" HOLD_AFTER_WAKE_UP_MS=40 ./tintarium) \
+  >"$work/no-window.log" 2>&1 || status=$?
+[ "$status" = 1 ] || fail "exit status $status when the window cannot be opened"
+[ "$(cat "$work/no-window.log")" = "tintarium: cannot open the window: refused by the test" ] ||
+  fail "when the window cannot be opened the program said: $(cat "$work/no-window.log")"
 
 echo "window ending test passed"
