@@ -35,10 +35,11 @@ export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp
 mkdir -p "$work/app"
 cp "$1" "$work/app/tintarium"
 
-# Starts the program from FOLDER with its output in LOG, and with the environment
-# variables given after them (for the program only), and finds its window.
+# Starts the program from FOLDER with its output in LOG and finds its window. The
+# arguments after them go to env, for the program only: variables to set, then a
+# command to run the program under (taskset -c 0).
 # Sets program_pid and window.
-start_program_in() {  # FOLDER LOG [VARIABLE=VALUE...]
+start_program_in() {  # FOLDER LOG [VARIABLE=VALUE...] [COMMAND...]
   (cd "$1" && exec env "${@:3}" "$work/app/tintarium") >"$2" 2>&1 &
   program_pid=$!
   started_pids+=("$program_pid")
