@@ -13,10 +13,11 @@ namespace platform {
 
 // Sends printer pages to the default CUPS destination from a thread of its own, so
 // the planner never waits for the printing system. The thread starts with the first
-// page: a run that prints nothing has none, and none runs while the program starts. Each page is rendered in the screen
-// font, encoded as a PNG and submitted as one job through the CUPS API. Without a
-// default destination (or when CUPS refuses the job) the page is dropped quietly;
-// without the CUPS library every page is dropped, and that is said once on stderr.
+// page: a run that prints nothing has none, and none runs while the program starts.
+// Each page is rendered in the screen font, encoded as a PNG and submitted as one job
+// through the CUPS API. Without a default destination (or when CUPS refuses the job)
+// the page is dropped quietly; without the CUPS library every page is dropped, and
+// that is said once on stderr.
 class CupsPrinter {
 public:
     // library_file: the CUPS library, opened when the first page is sent.
