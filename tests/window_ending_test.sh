@@ -39,15 +39,6 @@ start_held() {  # LOG HOLD_VARIABLE=MS...
   if grep -q 'cannot be preloaded' "$1"; then fail "$hold_library was not preloaded"; fi
 }
 
-# The processes running the program's executable.
-program_processes() {
-  local process
-  for process in /proc/[0-9]*; do
-    [ "$(readlink "$process/exe" 2>/dev/null)" = "$work/app/tintarium" ] && echo "${process#/proc/}"
-  done
-  true
-}
-
 expect_clean_end() {  # WHAT
   wait_for_exit "$1"
   [ "$exit_status" = 0 ] || fail "exit status $exit_status after $1"

@@ -47,6 +47,15 @@ start_program_in() {  # FOLDER LOG [VARIABLE=VALUE...] [COMMAND...]
   [ -n "$window" ] || fail "no window titled Tintarium"
 }
 
+# The processes running the program's executable.
+program_processes() {
+  local process
+  for process in /proc/[0-9]*; do
+    [ "$(readlink "$process/exe" 2>/dev/null)" = "$work/app/tintarium" ] && echo "${process#/proc/}"
+  done
+  true
+}
+
 # Waits up to 10 s for the program to end; its exit status is in $exit_status.
 wait_for_exit() {  # WHAT
   for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
