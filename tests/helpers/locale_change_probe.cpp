@@ -2,8 +2,8 @@
 //   LD_PRELOAD=liblocale_change_probe.so tintarium
 //
 // Says on stderr, each time the process's locale is set, how many threads the process
-// has then: "locale_change_probe: locale set while N threads ran". Setting the locale
-// is not safe while another thread formats or reads numbers.
+// has then: "locale_change_probe: locale set, threads: N". Setting the locale is not
+// safe while another thread formats or reads numbers.
 
 #include <dirent.h>
 #include <dlfcn.h>
@@ -31,6 +31,6 @@ int thread_count() {
 extern "C" char* setlocale(int category, const char* locale) {
     static const auto next = reinterpret_cast<SetLocale>(dlsym(RTLD_NEXT, "setlocale"));
     // A null locale only asks which one is set.
-    if (locale != nullptr) std::fprintf(stderr, "locale_change_probe: locale set while %d threads ran\n", thread_count());
+    if (locale != nullptr) std::fprintf(stderr, "locale_change_probe: locale set, threads: %d\n", thread_count());
     return next(category, locale);
 }
