@@ -114,7 +114,7 @@ expect_clean_end "SIGTERM sent again and again"
 start_program_in "$work/app" "$work/locale.log" LD_PRELOAD="$locale_probe"
 kill -TERM "$program_pid"
 expect_clean_end "SIGTERM with the locale probe"
-grep -q 'locale set, threads: 1$' "$work/locale.log" || fail "the locale probe saw no locale set"
+grep -q 'locale set, threads:' "$work/locale.log" || fail "the locale probe saw no locale set"
 if grep 'locale set, threads:' "$work/locale.log" | grep -qv 'threads: 1$'; then
   fail "the locale was set while other threads ran: $(grep 'locale set, threads:' "$work/locale.log" | tr '\n' ' ')"
 fi
