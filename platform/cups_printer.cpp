@@ -52,7 +52,7 @@ struct CupsPrinter::Library {
     }
 };
 
-CupsPrinter::CupsPrinter(std::string library_file) : library_file_(std::move(library_file)), worker_([this] { run(); }) {}
+CupsPrinter::CupsPrinter(std::string library_file) : library_file_(std::move(library_file)) {}
 
 CupsPrinter::~CupsPrinter() {
     {
@@ -60,7 +60,7 @@ CupsPrinter::~CupsPrinter() {
         stopping_ = true;
     }
     changed_.notify_all();
-    worker_.join();
+    if (worker_.joinable()) worker_.join();
     // The library stays loaded: it may have threads and handlers of its own that
     // outlive this printer until the program ends.
 }
@@ -69,6 +69,7 @@ void CupsPrinter::submit(std::vector<std::string> lines) {
     {
         std::lock_guard lock(mutex_);
         queue_.push_back(std::move(lines));
+        if (!worker_.joinable()) worker_ = std::thread([this] { run(); });
     }
     changed_.notify_all();
 }

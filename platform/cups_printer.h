@@ -12,10 +12,12 @@
 namespace platform {
 
 // Sends printer pages to the default CUPS destination from a thread of its own, so
-// the planner never waits for the printing system. Each page is rendered in the screen
-// font, encoded as a PNG and submitted as one job through the CUPS API. Without a
-// default destination (or when CUPS refuses the job) the page is dropped quietly;
-// without the CUPS library every page is dropped, and that is said once on stderr.
+// the planner never waits for the printing system. The thread starts with the first
+// page: a run that prints nothing has none, and none runs while the program starts.
+// Each page is rendered in the screen font, encoded as a PNG and submitted as one job
+// through the CUPS API. Without a default destination (or when CUPS refuses the job)
+// the page is dropped quietly; without the CUPS library every page is dropped, and
+// that is said once on stderr.
 class CupsPrinter {
 public:
     // library_file: the CUPS library, opened when the first page is sent.
@@ -25,7 +27,8 @@ public:
     CupsPrinter(const CupsPrinter&) = delete;
     CupsPrinter& operator=(const CupsPrinter&) = delete;
 
-    // Queues a finished page (60 lines of 80 columns); returns at once.
+    // Queues a finished page (60 lines of 80 columns); returns at once. The first page
+    // starts the thread that sends them, which inherits the caller's signal mask.
     void submit(std::vector<std::string> lines);
     // Waits until the queue is empty and nothing is being sent.
     void wait_idle();
@@ -52,7 +55,7 @@ private:
     bool stopping_ = false;
     int sent_ = 0;
     int dropped_ = 0;
-    std::thread worker_;
+    std::thread worker_;  // started under the lock by the first page
 };
 
 }  // namespace platform

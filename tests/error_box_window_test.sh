@@ -64,15 +64,6 @@ click_page() {  # X Y
   xdotool click 1
 }
 
-# The processes running the program's executable.
-program_processes() {
-  local process
-  for process in /proc/[0-9]*; do
-    [ "$(readlink "$process/exe" 2>/dev/null)" = "$work/app/tintarium" ] && echo "${process#/proc/}"
-  done
-  true
-}
-
 # ---- The box over the page; a storm of keys that neither answer nor press does nothing.
 start_program_in "$work/app" "$work/box.log"
 sleep 3.5  # the title fades in

@@ -3,13 +3,11 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <mutex>
 #include <optional>
 #include <string_view>
 
@@ -17,13 +15,16 @@
 #include "platform/errors.h"
 #include "platform/runtime.h"
 #include "platform/window/beeper.h"
+#include "platform/window/box_question.h"
 #include "platform/window/display_check.h"
 #include "platform/window/error_box.h"
 #include "platform/window/frame_pacer.h"
 #include "platform/window/frame_trace.h"
 #include "platform/window/key_map.h"
+#include "platform/window/main_thread_waker.h"
 #include "platform/window/page_handoff.h"
 #include "platform/window/page_window.h"
+#include "platform/window/planner_done.h"
 #include "platform/window/x11_wake_guard.h"
 
 
@@ -38,6 +39,14 @@ constexpr auto wake_margin = std::chrono::microseconds(500);
 constexpr double seconds_per_day = 86400.0;
 
 double steady_seconds() { return std::chrono::duration<double>(Clock::now().time_since_epoch()).count(); }
+
+// Once the planner has finished, a termination signal asks for nothing that is not
+// under way already. SDL hands SIGINT and SIGTERM back to their default action as it
+// quits, and one that came then would end the process with a status of failure.
+void ignore_termination_signals() {
+    std::signal(SIGINT, SIG_IGN);
+    std::signal(SIGTERM, SIG_IGN);
+}
 
 }  // namespace
 
@@ -57,32 +66,22 @@ struct WindowFrontend::Shared {
     // wall clock set back cannot make a timed wait last until the next midnight.
     double clock_offset_seconds = local_seconds_since_midnight() - steady_seconds();
 
-    std::atomic<bool> planner_done{false};
-    std::mutex done_mutex;
-    std::condition_variable done_changed;
-
-    // One unhandled-error box at a time, shown by the main thread.
-    std::mutex box_mutex;
-    std::condition_variable box_answered;
-    const ErrorReport* box_report = nullptr;
-    std::optional<bool> box_answer;
-    bool boxes_refused = false;
-
-    std::atomic<uint32_t> wake_event{0};
-    std::atomic<bool> closing{false};
-
-    PageHandoff handoff{[this] { wake_main_thread(); }};
-    Beeper beeper{[this] { wake_main_thread(); }};
+    // What the other threads hand to the main thread, each with the wake-up that
+    // announces it.
+    MainThreadWaker waker;
+    PlannerDone planner{waker};
+    PageHandoff handoff{[this] { waker.wake(); }};
+    Beeper beeper{[this] { waker.wake(); }};
+    // The planner waits for the answer: the page it has drawn is finished.
+    BoxQuestion question{[this] {
+        handoff.planner_waits();
+        waker.wake();
+    }};
     CupsPrinter printer;
     FrameTrace trace{started};
+    bool video_started = false;
 
-    void wake_main_thread() {
-        const uint32_t type = wake_event.load();
-        if (type == 0) return;
-        SDL_Event event{};
-        event.type = type;
-        SDL_PushEvent(&event);
-    }
+    ~Shared() { end_video(); }
 
     // Planner thread: the planner waits. The page it has drawn is finished and goes to
     // the main thread; then it sleeps until `wait` ends.
@@ -99,30 +98,12 @@ struct WindowFrontend::Shared {
         if (runtime.close_requested()) throw ProgramEnded{};
     }
 
-    // Every box from now on, and one waiting, answers No.
-    void refuse_boxes() {
-        {
-            std::lock_guard lock(box_mutex);
-            boxes_refused = true;
-            if (box_report != nullptr && !box_answer) box_answer = false;
-        }
-        box_answered.notify_all();
-    }
-
-    // Main thread: the report of a box the planner waits on and nobody has answered.
-    std::optional<ErrorReport> waiting_box() {
-        std::lock_guard lock(box_mutex);
-        if (box_report == nullptr || box_answer) return std::nullopt;
-        return *box_report;
-    }
-
-    // Main thread: hands the answer of the box to the planner thread.
-    void answer_box(bool answer) {
-        {
-            std::lock_guard lock(box_mutex);
-            if (box_report != nullptr && !box_answer) box_answer = answer;
-        }
-        box_answered.notify_all();
+    // Main thread: the wake-ups stop first, so that none is under way while SDL quits.
+    void end_video() {
+        waker.close();
+        beeper.close();
+        if (video_started) SDL_Quit();
+        video_started = false;
     }
 };
 
@@ -130,22 +111,9 @@ WindowFrontend::WindowFrontend() : shared_(std::make_unique<Shared>()) {}
 
 WindowFrontend::~WindowFrontend() = default;
 
-void WindowFrontend::planner_finished() {
-    // The wake-up goes out before the main thread can see the planner done: on X11 it
-    // is an event sent to the window over a second connection, and one still on its way
-    // when the main thread destroys the window would end the program with an X error.
-    shared_->wake_main_thread();
-    {
-        std::lock_guard lock(shared_->done_mutex);
-        shared_->planner_done = true;
-    }
-    shared_->done_changed.notify_all();
-}
+void WindowFrontend::planner_finished() { shared_->planner.finished(); }
 
-bool WindowFrontend::wait_planner_finished(std::chrono::milliseconds limit) {
-    std::unique_lock lock(shared_->done_mutex);
-    return shared_->done_changed.wait_for(lock, limit, [&] { return shared_->planner_done.load(); });
-}
+bool WindowFrontend::wait_planner_finished(std::chrono::milliseconds limit) { return shared_->planner.wait(limit); }
 
 void WindowFrontend::wait_for_input(Runtime& runtime, const PlannerWait& wait) {
     shared_->planner_sleeps(runtime, wait);
@@ -161,27 +129,11 @@ double WindowFrontend::clock_seconds() {
     return seconds;
 }
 
-bool WindowFrontend::ask_continue(const ErrorReport& report) {
-    Shared& shared = *shared_;
-    std::unique_lock lock(shared.box_mutex);
-    if (shared.boxes_refused) return false;
-    shared.box_report = &report;
-    shared.box_answer.reset();
-    lock.unlock();
-    // The planner waits for the answer: the page it has drawn is finished.
-    shared.handoff.planner_waits();
-    shared.wake_main_thread();
-    lock.lock();
-    shared.box_answered.wait(lock, [&] { return shared.box_answer.has_value(); });
-    const bool answer = *shared.box_answer;
-    shared.box_report = nullptr;
-    shared.box_answer.reset();
-    return answer;
-}
+bool WindowFrontend::ask_continue(const ErrorReport& report) { return shared_->question.ask(report); }
 
 void WindowFrontend::beep() {
     shared_->beeper.request();
-    shared_->wake_main_thread();
+    shared_->waker.wake();
 }
 
 void WindowFrontend::page_changed(Runtime& runtime) { shared_->handoff.page_changed(runtime); }
@@ -199,24 +151,21 @@ KeyModifiers modifiers_of(uint16_t mod) {
 
 }  // namespace
 
-bool WindowFrontend::run(Runtime& runtime) {
+bool WindowFrontend::start_video() {
     Shared& shared = *shared_;
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     shared.trace.video_starting();
     guard_x11_wake_ups();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "tintarium: cannot start the window: %s\n", SDL_GetError());
-        shared.refuse_boxes();
         return false;
     }
-    struct SdlQuit {
-        ~SdlQuit() { SDL_Quit(); }
-    } sdl_quit;
+    shared.video_started = true;
     const char* driver = SDL_GetCurrentVideoDriver();
     if (const auto cause = no_display_cause(driver != nullptr ? driver : "", SDL_getenv("SDL_VIDEODRIVER"),
                                             SDL_getenv("DISPLAY"), SDL_getenv("WAYLAND_DISPLAY"))) {
         std::fprintf(stderr, "tintarium: no display to open a window on (%s)\n", cause->c_str());
-        shared.refuse_boxes();
+        shared.end_video();
         return false;
     }
     // X11 shows a window surface through shared memory; left to itself SDL would back
@@ -225,12 +174,19 @@ bool WindowFrontend::run(Runtime& runtime) {
     if (driver != nullptr && std::string_view(driver) == "x11") {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
+    shared.waker.open();
+    return true;
+}
+
+bool WindowFrontend::run(Runtime& runtime) {
+    Shared& shared = *shared_;
     shared.trace.window_opening();
-    shared.wake_event = SDL_RegisterEvents(1);
     auto window = std::make_unique<PageWindow>();
-    if (!window->open()) {
+    if (!shared.video_started || !window->open()) {
         std::fprintf(stderr, "tintarium: cannot open the window: %s\n", SDL_GetError());
-        shared.refuse_boxes();
+        shared.question.refuse_all();
+        window.reset();
+        shared.end_video();
         return false;
     }
 
@@ -253,9 +209,11 @@ bool WindowFrontend::run(Runtime& runtime) {
     std::optional<ErrorBox> box;
     // The text that a key typed into the box brings along is not the planner's either.
     bool key_went_to_box = false;
+    // Set once the window is closed: nothing is shown any more while the planner ends.
+    bool closing = false;
     auto open_waiting_box = [&] {
         if (box) return;
-        if (auto report = shared.waiting_box()) {
+        if (auto report = shared.question.waiting()) {
             box.emplace(*report);
             window->show_box(&*box);
             redraw = true;
@@ -266,12 +224,13 @@ bool WindowFrontend::run(Runtime& runtime) {
         if (!answer) return;
         window->show_box(nullptr);
         box.reset();
-        shared.answer_box(*answer);
+        shared.question.answer(*answer);
     };
     auto close = [&] {
-        if (shared.closing.exchange(true)) return;
+        if (closing) return;
+        closing = true;
         runtime.request_close();
-        shared.refuse_boxes();
+        shared.question.refuse_all();
         window->hide();
     };
     auto handle = [&](const SDL_Event& event) {
@@ -289,7 +248,7 @@ bool WindowFrontend::run(Runtime& runtime) {
                 }
                 break;
             case SDL_KEYDOWN:
-                if (shared.closing) break;
+                if (closing) break;
                 key_went_to_box = box.has_value();
                 if (box) {
                     // A key held down answers nothing: each answer is a press of its own.
@@ -305,13 +264,13 @@ bool WindowFrontend::run(Runtime& runtime) {
                 }
                 break;
             case SDL_TEXTINPUT:
-                if (shared.closing || box || key_went_to_box) break;
+                if (closing || box || key_went_to_box) break;
                 shared.trace.key_arrived();
                 for (const KeyPress& press : key_presses_for_text(event.text.text)) runtime.keyboard().press(press);
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
-                if (shared.closing || !box || event.button.button != SDL_BUTTON_LEFT) break;
+                if (closing || !box || event.button.button != SDL_BUTTON_LEFT) break;
                 // Off the page is off every button.
                 const SDL_Point at =
                     window->page_point_at(event.button.x, event.button.y).value_or(SDL_Point{-1, -1});
@@ -327,7 +286,7 @@ bool WindowFrontend::run(Runtime& runtime) {
         }
     };
 
-    while (!shared.planner_done) {
+    while (!shared.planner.done()) {
         // Asleep until an event (a finished page, a box to show and a beep played out
         // send one too) or a frame whose turn has come.
         const bool frame_waiting = redraw || shared.handoff.page_waiting();
@@ -339,8 +298,7 @@ bool WindowFrontend::run(Runtime& runtime) {
         }
         open_waiting_box();
         shared.beeper.serve();
-        if (shared.closing) {
-            // Nothing is shown any more while the planner ends.
+        if (closing) {
             shared.handoff.take(taken);
             redraw = false;
             continue;
@@ -366,8 +324,13 @@ bool WindowFrontend::run(Runtime& runtime) {
             pacer.presented(now);
         }
     }
-    shared.beeper.close();
+    // No wake-up goes out from here on: the planner's last one has gone out before the
+    // window is destroyed, or never will. One still on its way to the display server
+    // meets the X error guard.
+    shared.waker.close();
     window.reset();
+    ignore_termination_signals();
+    shared.end_video();
     return true;
 }
 

@@ -11,8 +11,8 @@ namespace platform::window {
 
 // The desktop window: shows the runtime's page, turns key presses into key codes,
 // asks the unhandled-error question in a box drawn over the page, beeps and prints.
-// The main thread runs the window (run); the planner thread calls the Frontend
-// operations. SDL stays inside this folder.
+// The main thread starts the video (start_video) and runs the window (run); the
+// planner thread calls the Frontend operations. SDL stays inside this folder.
 class WindowFrontend : public Frontend {
 public:
     WindowFrontend();
@@ -20,10 +20,15 @@ public:
     WindowFrontend(const WindowFrontend&) = delete;
     WindowFrontend& operator=(const WindowFrontend&) = delete;
 
-    // Main thread: opens the window and shows the page until planner_finished() is
-    // called. Closing the window asks the runtime to end the planner and keeps serving
-    // it until it has. False when no window could be opened (the planner is then
-    // asked to end, and every error box it raises answers No).
+    // Main thread, before any other thread of the program exists: starting SDL's
+    // video sets the process's locale and puts it back, which no other thread may see
+    // half done. False, after one line on stderr, when there is no display.
+    bool start_video();
+    // Main thread, after start_video(): opens the window and shows the page until
+    // planner_finished() is called. Closing the window asks the runtime to end the
+    // planner and keeps serving it until it has. SDL has quit when it returns. False
+    // when no window could be opened (the planner must then be asked to end; every
+    // error box it raises answers No).
     bool run(Runtime& runtime);
 
     // Planner thread, as its last act: run() returns.

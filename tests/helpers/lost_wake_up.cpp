@@ -2,9 +2,11 @@
 //
 // Sends a wake-up event to an SDL window that has just been destroyed, over an X
 // connection of its own, as SDL's wake-up from another thread does when the window
-// is destroyed at the end of a run, then ends SDL and reads that connection's reply.
-// Exits 0 when the display server's BadWindow answer was let pass; Xlib's default
-// handler ends the process with status 1 otherwise (--unguarded shows that it does).
+// is destroyed at the end of a run, and reads that connection's reply. Exits 0 when
+// the display server's BadWindow answer was let pass; Xlib's default handler ends the
+// process with status 1 otherwise (--unguarded shows that it does). Two connections
+// keep no order between them: each is synchronised with the server in turn, so that
+// the destruction is sure to come first and the answer is sure to be read.
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -30,17 +32,18 @@ int main(int argc, char** argv) {
         return 2;
     }
     const Window target = info.info.x11.window;
+    Display* const sdl_display = info.info.x11.display;
     Display* waker = XOpenDisplay(nullptr);
     if (waker == nullptr) return 2;
     SDL_DestroyWindow(window);
-    SDL_PumpEvents();  // the destruction reaches the server first
+    XSync(sdl_display, False);  // the server has destroyed the window
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = target;
     event.xclient.format = 32;
     XSendEvent(waker, target, False, NoEventMask, &event);
-    XFlush(waker);
+    XSync(waker, False);  // the server's answer to the wake-up has been read
+    XCloseDisplay(waker);
     SDL_Quit();
-    XCloseDisplay(waker);  // reads the server's answer to the wake-up
     return 0;
 }

@@ -35,14 +35,25 @@ export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp
 mkdir -p "$work/app"
 cp "$1" "$work/app/tintarium"
 
-# Starts the program from FOLDER with its output in LOG and finds its window.
+# Starts the program from FOLDER with its output in LOG and finds its window. The
+# arguments after them go to env, for the program only: variables to set, then a
+# command to run the program under (taskset -c 0).
 # Sets program_pid and window.
-start_program_in() {  # FOLDER LOG
-  (cd "$1" && exec "$work/app/tintarium") >"$2" 2>&1 &
+start_program_in() {  # FOLDER LOG [VARIABLE=VALUE...] [COMMAND...]
+  (cd "$1" && exec env "${@:3}" "$work/app/tintarium") >"$2" 2>&1 &
   program_pid=$!
   started_pids+=("$program_pid")
   window=$(timeout 20 xdotool search --sync --name '^Tintarium$' | head -n1) || fail "no window titled Tintarium"
   [ -n "$window" ] || fail "no window titled Tintarium"
+}
+
+# The processes running the program's executable.
+program_processes() {
+  local process
+  for process in /proc/[0-9]*; do
+    [ "$(readlink "$process/exe" 2>/dev/null)" = "$work/app/tintarium" ] && echo "${process#/proc/}"
+  done
+  true
 }
 
 # Waits up to 10 s for the program to end; its exit status is in $exit_status.
