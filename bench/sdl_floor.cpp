@@ -62,6 +62,7 @@ int main(int argc, char** argv) {
 
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    const auto video_starting = Clock::now();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "tintarium_sdl_floor: %s\n", SDL_GetError());
         return 1;
@@ -81,13 +82,20 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (std::getenv("TINTARIUM_TRACE_FIRST_FRAME") != nullptr) {
-        timespec now{};
-        clock_gettime(CLOCK_REALTIME, &now);
-        const auto ms_since = [](Clock::time_point from) {
-            return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
+        const auto now = Clock::now();
+        timespec wall{};
+        clock_gettime(CLOCK_REALTIME, &wall);
+        const auto ms_between = [](Clock::time_point from, Clock::time_point to) {
+            return std::chrono::duration<double, std::milli>(to - from).count();
         };
-        std::fprintf(stderr, "first frame presented at %lld.%09ld, %.1f ms after start-up (window shown in %.1f ms)\n",
-                     static_cast<long long>(now.tv_sec), now.tv_nsec, ms_since(started), ms_since(video_started));
+        const auto since_main = std::chrono::duration_cast<std::chrono::nanoseconds>(now - started).count();
+        const long long main_ns = static_cast<long long>(wall.tv_sec) * 1'000'000'000 + wall.tv_nsec - since_main;
+        std::fprintf(stderr,
+                     "first frame presented at %lld.%09ld; main at %lld.%09lld; main to SDL start %.2f ms, "
+                     "SDL start %.2f ms, window to first present %.2f ms\n",
+                     static_cast<long long>(wall.tv_sec), wall.tv_nsec, main_ns / 1'000'000'000,
+                     main_ns % 1'000'000'000, ms_between(started, video_starting),
+                     ms_between(video_starting, video_started), ms_between(video_started, now));
     }
 
     const auto step = std::chrono::duration_cast<Clock::duration>(

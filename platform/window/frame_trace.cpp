@@ -26,12 +26,15 @@ void FrameTrace::frame_presented(bool first) {
     timespec wall{};
     clock_gettime(CLOCK_REALTIME, &wall);
     if (first && first_frame_on_) {
+        // main's moment on the wall clock, for the time from exec to main.
+        const auto since_main = std::chrono::duration_cast<std::chrono::nanoseconds>(now - program_started_).count();
+        const long long main_ns = static_cast<long long>(wall.tv_sec) * 1'000'000'000 + wall.tv_nsec - since_main;
         std::fprintf(stderr,
-                     "first frame presented at %lld.%09ld, %.1f ms after start-up "
-                     "(window thread from %.1f ms, video started in %.1f ms, window shown in %.1f ms)\n",
-                     static_cast<long long>(wall.tv_sec), wall.tv_nsec, ms_between(program_started_, now),
-                     ms_between(program_started_, video_starting_), ms_between(video_starting_, window_opening_),
-                     ms_between(window_opening_, now));
+                     "first frame presented at %lld.%09ld; main at %lld.%09lld; main to SDL start %.2f ms, "
+                     "SDL start %.2f ms, window to first present %.2f ms\n",
+                     static_cast<long long>(wall.tv_sec), wall.tv_nsec, main_ns / 1'000'000'000,
+                     main_ns % 1'000'000'000, ms_between(program_started_, video_starting_),
+                     ms_between(video_starting_, window_opening_), ms_between(window_opening_, now));
     }
     if (frames_on_) {
         ++frames_;

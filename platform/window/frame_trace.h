@@ -9,7 +9,11 @@ namespace platform::window {
 // each on only while its environment variable is set:
 //   TINTARIUM_TRACE_FIRST_FRAME  when the first frame went out, and where the time went;
 //   TINTARIUM_TRACE_FRAMES       every frame, numbered, with the time since the last key.
-// Times are on the wall clock, so that a script can set them beside its own.
+// Times are on the wall clock, so that a script can set them beside its own. The first
+// frame's line, the same in the bare SDL2 window the benchmarks compare with:
+//   first frame presented at WALL; main at WALL; main to SDL start A ms, SDL start B ms,
+//   window to first present C ms
+// where SDL start is the video's start-up and the window's part begins as it returns.
 class FrameTrace {
 public:
     using Clock = std::chrono::steady_clock;
@@ -17,6 +21,7 @@ public:
     explicit FrameTrace(Clock::time_point program_started);
 
     void video_starting() { video_starting_ = Clock::now(); }
+    // The video has started; the window is opened next.
     void window_opening() { window_opening_ = Clock::now(); }
     void key_arrived() { last_key_ = Clock::now(); }
     // A frame has been presented; `first` for the first one of the run.
