@@ -21,6 +21,12 @@ bool takes_converted_pixels(const SDL_PixelFormat* format) {
            format->Bmask == 0x000000FFu;
 }
 
+// A surface of page pixels held in `pixels`.
+SDL_Surface* wrap_page_pixels(std::vector<uint32_t>& pixels) {
+    return SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), page_width_px, page_height_px, 32, page_width_px * 4,
+                                              SDL_PIXELFORMAT_ARGB8888);
+}
+
 }  // namespace
 
 SDL_Rect page_rectangle(int window_width, int window_height) {
@@ -59,12 +65,8 @@ bool PageWindow::open() {
     if (window_ == nullptr) return false;
     SDL_SetWindowMinimumSize(window_, page_width_px / 4, page_height_px / 4);
     page_pixels_.assign(static_cast<size_t>(page_width_px) * page_height_px, 0xFF000000u);
-    page_surface_ = SDL_CreateRGBSurfaceWithFormatFrom(page_pixels_.data(), page_width_px, page_height_px, 32,
-                                                       page_width_px * 4, SDL_PIXELFORMAT_ARGB8888);
-    boxed_pixels_ = page_pixels_;
-    boxed_surface_ = SDL_CreateRGBSurfaceWithFormatFrom(boxed_pixels_.data(), page_width_px, page_height_px,
-                                                        32, page_width_px * 4, SDL_PIXELFORMAT_ARGB8888);
-    return page_surface_ != nullptr && boxed_surface_ != nullptr;
+    page_surface_ = wrap_page_pixels(page_pixels_);
+    return page_surface_ != nullptr;
 }
 
 void PageWindow::upload(const PageImage& page) {
@@ -86,6 +88,12 @@ void PageWindow::show_box(const ErrorBox* box) {
     box_ = box;
     // The box covers rows that the page did not change, and leaves them when it goes.
     box_changed_ = true;
+    // The page with a box over it is made in a buffer of its own, kept from the first
+    // box on: most runs never show one.
+    if (box != nullptr && boxed_surface_ == nullptr) {
+        boxed_pixels_.resize(page_pixels_.size());
+        boxed_surface_ = wrap_page_pixels(boxed_pixels_);
+    }
 }
 
 void PageWindow::scale_into(SDL_Surface* surface, const SDL_Rect& target, int scale, const uint32_t* source_pixels,

@@ -60,7 +60,8 @@ private:
     SDL_Surface* page_surface_ = nullptr;  // wraps page_pixels_
     std::vector<uint32_t> page_pixels_;
     // The page with the box drawn over it, made afresh for every frame the box is up,
-    // so that the converted page itself stays as the runtime drew it.
+    // so that the converted page itself stays as the runtime drew it; allocated when
+    // the first box shows.
     const ErrorBox* box_ = nullptr;
     bool box_changed_ = false;  // a box came or went since the last present
     SDL_Surface* boxed_surface_ = nullptr;  // wraps boxed_pixels_
