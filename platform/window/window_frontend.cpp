@@ -243,7 +243,7 @@ bool WindowFrontend::run(Runtime& runtime) {
         presented = std::make_unique<PageImage>();
         runtime.copy_page(*presented);
     }
-    window->upload(*presented);
+    window->show_page(*presented);
     window->present();
     shared.trace.frame_presented(true);
     // SDL turns typed text on as the video starts (its input method is opened inside
@@ -356,7 +356,7 @@ bool WindowFrontend::run(Runtime& runtime) {
         bool shown = false;
         if (shared.handoff.take(taken) && !same_picture(*taken, *presented)) {
             std::swap(taken, presented);
-            window->upload(*presented);
+            window->show_page(*presented);
             // A palette change that recolours no pixel on the page shows nothing new.
             if (!redraw) shown = window->present_changes();
         }
