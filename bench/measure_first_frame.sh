@@ -9,8 +9,10 @@
 #   main to SDL start          what the program does before it starts the video;
 #   SDL start                  SDL_Init of the video (the display, its input method);
 #   window to first present    the window opened, the first frame drawn and presented;
-# the peak memory of each a second after its first frame, and each build's ratio to the
-# floor. More builds (an earlier one, a trial) are measured in the same rounds.
+# the peak memory of each a second after its first frame, each build's ratio to the
+# floor, and the median of how much later than the floor's its first frame came in the
+# same round.
+# More builds (an earlier one, a trial) are measured in the same rounds.
 #   bash bench/measure_first_frame.sh [--rounds N] [--floor FLOOR_BIN] TINTARIUM_BIN [MORE_BUILDS...]
 set -euo pipefail
 rounds=31
@@ -109,5 +111,12 @@ row "first frame" total ms
 row "peak memory" peak MB
 printf '  %-24s%12s' "ratio to the floor" ""
 for name in "${names[@]:1}"; do printf '%12.3f' "$(echo "${median[$name,total]} / ${median[floor,total]}" | bc -l)"; done
+echo
+# Steadier on a machine whose speed drifts: the difference within each round.
+printf '  %-24s%12s' "later than the floor" ""
+for name in "${names[@]:1}"; do
+  printf '%9.2f ms' "$(paste -d' ' "$work/$name.figures" "$work/floor.figures" | awk '{ print $1 - $7 }' | sort -g |
+    awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')"
+done
 echo
 echo "load average at end: $(cut -d' ' -f1-3 /proc/loadavg)"
