@@ -9,7 +9,8 @@
 #   main to SDL start          what the program does before it starts the video;
 #   SDL start                  SDL_Init of the video (the display, its input method);
 #   window to first present    the window opened, the first frame drawn and presented;
-# the peak memory of each a second after its first frame, each build's ratio to the
+# the processor time of the main thread from exec to the first frame, steadier than the
+# times on a busy machine; the peak memory of each a second after its first frame, each build's ratio to the
 # floor, and the median of how much later than the floor's its first frame came in the
 # same round.
 # More builds (an earlier one, a trial) are measured in the same rounds.
@@ -42,7 +43,8 @@ echo "load average at start: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 # Starts a program, notes the moment of its exec on the wall clock, waits for its first
 # frame and a second more, and stops it. Appends a line to its figures: the whole time,
-# the four phases in milliseconds, and the peak memory in MB.
+# the four phases and the main thread's processor time in milliseconds, and the peak
+# memory in MB.
 launch() {  # NAME ARGUMENTS...
   local name=$1 log=$work/first.log pid line exec_at presented main_at phases peak
   shift
@@ -53,11 +55,17 @@ launch() {  # NAME ARGUMENTS...
   sleep 1
   peak=$(awk '/^VmHWM/ { printf "%.1f", $2 / 1024 }' "/proc/$pid/status")
   kill -TERM "$pid" 2>/dev/null || true
+  # A program that has not ended 5 s after SIGTERM is killed, and said so.
+  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+  if kill -0 "$pid" 2>/dev/null; then
+    echo "$name did not end within 5 s of SIGTERM; killed" >&2
+    kill -KILL "$pid" 2>/dev/null || true
+  fi
   wait "$pid" 2>/dev/null || true
   exec_at=$(sed -n 's/^exec at \([0-9.]*\)$/\1/p' "$log")
   line=$(grep "^first frame" "$log") || fail "no first frame from $name"
   read -r presented main_at phases < <(sed -n \
-    's/^first frame presented at \([0-9.]*\); main at \([0-9.]*\); main to SDL start \([0-9.]*\) ms, SDL start \([0-9.]*\) ms, window to first present \([0-9.]*\) ms$/\1 \2 \3 \4 \5/p' \
+    's/^first frame presented at \([0-9.]*\); main at \([0-9.]*\); main to SDL start \([0-9.]*\) ms, SDL start \([0-9.]*\) ms, window to first present \([0-9.]*\) ms; main thread.s processor time \([0-9.]*\) ms$/\1 \2 \3 \4 \5 \6/p' \
     <<<"$line")
   [ -n "$phases" ] || fail "a first-frame trace not understood: $line"
   echo "$(echo "($presented - $exec_at) * 1000" | bc -l) $(echo "($main_at - $exec_at) * 1000" | bc -l) $phases $peak" \
@@ -84,14 +92,14 @@ done
 # The medians of the columns of a program's figures, on one line.
 medians() {  # NAME
   local column
-  for column in 1 2 3 4 5 6; do
+  for column in 1 2 3 4 5 6 7; do
     cut -d' ' -f"$column" "$work/$1.figures" | sort -g | awk '{ v[NR] = $1 } END { printf "%s ", v[int((NR + 1) / 2)] }'
   done
 }
 declare -A median
 for name in "${names[@]}"; do
   read -r "median[$name,total]" "median[$name,exec]" "median[$name,main]" "median[$name,sdl]" \
-    "median[$name,window]" "median[$name,peak]" <<<"$(medians "$name")"
+    "median[$name,window]" "median[$name,processor]" "median[$name,peak]" <<<"$(medians "$name")"
 done
 
 printf 'first frame after exec, medians of %d rounds, window %s:\n' "$rounds" "$size"
@@ -108,6 +116,7 @@ row "main to SDL start" main ms
 row "SDL start" sdl ms
 row "window to first present" window ms
 row "first frame" total ms
+row "processor time, main" processor ms
 row "peak memory" peak MB
 printf '  %-24s%12s' "ratio to the floor" ""
 for name in "${names[@]:1}"; do printf '%12.3f' "$(echo "${median[$name,total]} / ${median[floor,total]}" | bc -l)"; done
@@ -115,8 +124,8 @@ echo
 # Steadier on a machine whose speed drifts: the difference within each round.
 printf '  %-24s%12s' "later than the floor" ""
 for name in "${names[@]:1}"; do
-  printf '%9.2f ms' "$(paste -d' ' "$work/$name.figures" "$work/floor.figures" | awk '{ print $1 - $7 }' | sort -g |
-    awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')"
+  printf '%9.2f ms' "$(awk 'NR == FNR { floor[FNR] = $1; next } { print $1 - floor[FNR] }' \
+    "$work/floor.figures" "$work/$name.figures" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')"
 done
 echo
 echo "load average at end: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -85,6 +85,8 @@ int main(int argc, char** argv) {
         const auto now = Clock::now();
         timespec wall{};
         clock_gettime(CLOCK_REALTIME, &wall);
+        timespec used{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
         const auto ms_between = [](Clock::time_point from, Clock::time_point to) {
             return std::chrono::duration<double, std::milli>(to - from).count();
         };
@@ -92,10 +94,11 @@ int main(int argc, char** argv) {
         const long long main_ns = static_cast<long long>(wall.tv_sec) * 1'000'000'000 + wall.tv_nsec - since_main;
         std::fprintf(stderr,
                      "first frame presented at %lld.%09ld; main at %lld.%09lld; main to SDL start %.2f ms, "
-                     "SDL start %.2f ms, window to first present %.2f ms\n",
+                     "SDL start %.2f ms, window to first present %.2f ms; main thread's processor time %.2f ms\n",
                      static_cast<long long>(wall.tv_sec), wall.tv_nsec, main_ns / 1'000'000'000,
                      main_ns % 1'000'000'000, ms_between(started, video_starting),
-                     ms_between(video_starting, video_started), ms_between(video_started, now));
+                     ms_between(video_starting, video_started), ms_between(video_started, now),
+                     used.tv_sec * 1000.0 + used.tv_nsec / 1e6);
     }
 
     const auto step = std::chrono::duration_cast<Clock::duration>(

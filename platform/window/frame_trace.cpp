@@ -11,6 +11,12 @@ double ms_between(FrameTrace::Clock::time_point from, FrameTrace::Clock::time_po
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
+double thread_processor_ms() {
+    timespec used{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
+    return used.tv_sec * 1000.0 + used.tv_nsec / 1e6;
+}
+
 }  // namespace
 
 FrameTrace::FrameTrace(Clock::time_point program_started)
@@ -31,10 +37,11 @@ void FrameTrace::frame_presented(bool first) {
         const long long main_ns = static_cast<long long>(wall.tv_sec) * 1'000'000'000 + wall.tv_nsec - since_main;
         std::fprintf(stderr,
                      "first frame presented at %lld.%09ld; main at %lld.%09lld; main to SDL start %.2f ms, "
-                     "SDL start %.2f ms, window to first present %.2f ms\n",
+                     "SDL start %.2f ms, window to first present %.2f ms; main thread's processor time %.2f ms\n",
                      static_cast<long long>(wall.tv_sec), wall.tv_nsec, main_ns / 1'000'000'000,
                      main_ns % 1'000'000'000, ms_between(program_started_, video_starting_),
-                     ms_between(video_starting_, window_opening_), ms_between(window_opening_, now));
+                     ms_between(video_starting_, window_opening_), ms_between(window_opening_, now),
+                     thread_processor_ms());
     }
     if (frames_on_) {
         ++frames_;

@@ -12,8 +12,9 @@ namespace platform::window {
 // Times are on the wall clock, so that a script can set them beside its own. The first
 // frame's line, the same in the bare SDL2 window the benchmarks compare with:
 //   first frame presented at WALL; main at WALL; main to SDL start A ms, SDL start B ms,
-//   window to first present C ms
-// where SDL start is the video's start-up and the window's part begins as it returns.
+//   window to first present C ms; main thread's processor time D ms
+// where SDL start is the video's start-up and the window's part begins as it returns,
+// and D is all the processor time the main thread took from exec to the first frame.
 class FrameTrace {
 public:
     using Clock = std::chrono::steady_clock;
