@@ -44,18 +44,18 @@ void PageHandoff::planner_waits() {
 
 void PageHandoff::hand_over() {
     changed_ = false;
-    // A page to copy into is made when the first is handed over, and again whenever
-    // the presenter took one in exchange for none; made outside the lock, so that a
-    // presenter taking the page meanwhile does not wait for the memory.
-    std::unique_ptr<PageImage> made;
     bool wake = false;
     {
         std::unique_lock lock(mutex_);
         if (!handed_) {
+            // A page to copy into is made when the first is handed over, and again
+            // whenever the presenter took one in exchange for none. It is made outside
+            // the lock, so that a presenter meanwhile does not wait for the memory;
+            // without a page there is none waiting, so the presenter takes nothing.
             lock.unlock();
-            made = std::make_unique<PageImage>();
+            auto made = std::make_unique<PageImage>();
             lock.lock();
-            if (!handed_) handed_ = std::move(made);
+            handed_ = std::move(made);
         }
         // The copy is made under the lock: a presenter taking the page meanwhile
         // waits for it (a few hundredths of a millisecond) rather than the handoff
