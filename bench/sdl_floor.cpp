@@ -18,9 +18,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
 #include <thread>
+
+#include "../platform/window/frame_trace.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ bool present(SDL_Window* window, int level) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const auto started = Clock::now();
+    platform::window::FrameTrace trace(Clock::now());
     int width = 640;
     int height = 480;
     double steps_per_second = 0;
@@ -62,7 +63,7 @@ int main(int argc, char** argv) {
 
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    const auto video_starting = Clock::now();
+    trace.video_starting();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "tintarium_sdl_floor: %s\n", SDL_GetError());
         return 1;
@@ -73,7 +74,7 @@ int main(int argc, char** argv) {
         SDL_Quit();
         return 1;
     }
-    const auto video_started = Clock::now();
+    trace.window_opening();
     SDL_Window* window = SDL_CreateWindow("Tintarium floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                           height, SDL_WINDOW_RESIZABLE);
     if (window == nullptr || !present(window, 0)) {
@@ -81,25 +82,7 @@ int main(int argc, char** argv) {
         SDL_Quit();
         return 1;
     }
-    if (std::getenv("TINTARIUM_TRACE_FIRST_FRAME") != nullptr) {
-        const auto now = Clock::now();
-        timespec wall{};
-        clock_gettime(CLOCK_REALTIME, &wall);
-        timespec used{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
-        const auto ms_between = [](Clock::time_point from, Clock::time_point to) {
-            return std::chrono::duration<double, std::milli>(to - from).count();
-        };
-        const auto since_main = std::chrono::duration_cast<std::chrono::nanoseconds>(now - started).count();
-        const long long main_ns = static_cast<long long>(wall.tv_sec) * 1'000'000'000 + wall.tv_nsec - since_main;
-        std::fprintf(stderr,
-                     "first frame presented at %lld.%09ld; main at %lld.%09lld; main to SDL start %.2f ms, "
-                     "SDL start %.2f ms, window to first present %.2f ms; main thread's processor time %.2f ms\n",
-                     static_cast<long long>(wall.tv_sec), wall.tv_nsec, main_ns / 1'000'000'000,
-                     main_ns % 1'000'000'000, ms_between(started, video_starting),
-                     ms_between(video_starting, video_started), ms_between(video_started, now),
-                     used.tv_sec * 1000.0 + used.tv_nsec / 1e6);
-    }
+    trace.frame_presented(true);
 
     const auto step = std::chrono::duration_cast<Clock::duration>(
         std::chrono::duration<double>(steps_per_second > 0 ? 1.0 / steps_per_second : 0));
