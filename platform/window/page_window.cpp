@@ -53,14 +53,10 @@ PageWindow::~PageWindow() {
 
 bool PageWindow::open() {
     const int scale = starting_scale();
-    // Created hidden, so that the size limit is set before the window is shown: set
-    // on a window already on the display it costs round trips to the display server
-    // that the first frame would wait for.
     window_ = SDL_CreateWindow("Tintarium", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, page_width_px * scale,
-                               page_height_px * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+                               page_height_px * scale, SDL_WINDOW_RESIZABLE);
     if (window_ == nullptr) return false;
     SDL_SetWindowMinimumSize(window_, page_width_px / 4, page_height_px / 4);
-    SDL_ShowWindow(window_);
     return true;
 }
 
