@@ -155,7 +155,7 @@ int main() {
                 runtime.copy_page(*page);
                 if (!(page->palette == shown->palette && page->pixels == shown->pixels)) {
                     std::swap(page, shown);
-                    window.upload(*shown);
+                    window.show_page(*shown);
                     window.present_changes();
                 }
             };

@@ -6,12 +6,12 @@
 #     while a function key is counted that cannot run yet (F4 during F2's dialog);
 #   - frames presented for keys that change nothing and for a level step, and the time
 #     from a key to its frame;
-#   - time to the first frame after launch, in pairs with the floor; peak memory.
-#   bash bench/measure_window.sh TINTARIUM_BIN [FLOOR_BIN] [FIRST_FRAME_PAIRS]
+#   - peak memory.
+# The time to the first frame has a script of its own (measure_first_frame.sh).
+#   bash bench/measure_window.sh TINTARIUM_BIN [FLOOR_BIN]
 set -euo pipefail
 tintarium_bin=$1
 floor_bin=${2:-$(dirname "$tintarium_bin")/tintarium_sdl_floor}
-pairs=${3:-10}
 seconds=20
 
 [ -x "$floor_bin" ] || { echo "no floor program at $floor_bin (build the tintarium_sdl_floor target)" >&2; exit 2; }
@@ -51,18 +51,15 @@ report_totals() {  # WHAT
     "$(echo "$total_switches / $total_seconds" | bc -l)" "$total_seconds"
 }
 
-# Starts a program with a trace log; waits for its first frame. Sets pid, first_frame_ms.
+# Starts a program with a trace log; waits for its first frame. Sets pid.
 launch() {  # LOG COMMAND...
-  local log=$1 presented launched
+  local log=$1
   shift
-  launched=$(date +%s.%N)
   (cd "$work/app" && TINTARIUM_TRACE_FIRST_FRAME=1 TINTARIUM_TRACE_FRAMES=1 exec "$@") 2>"$log" &
   pid=$!
   started_pids+=("$pid")
   for _ in $(seq 200); do grep -q "^first frame" "$log" && break; sleep 0.05; done
-  presented=$(sed -n 's/^first frame presented at \([0-9.]*\).*/\1/p' "$log")
-  [ -n "$presented" ] || fail "no first frame from $*"
-  first_frame_ms=$(echo "($presented - $launched) * 1000" | bc -l)
+  grep -q "^first frame" "$log" || fail "no first frame from $*"
 }
 stop() { kill -TERM "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; }
 peak_mb() { awk '/^VmHWM/ { printf "%.1f", $2 / 1024 }' "/proc/$1/status"; }
@@ -152,24 +149,4 @@ stop
 
 echo "peak memory: tintarium $tintarium_peak MB, floor $floor_peak MB (window $size)"
 
-# ---- First frame after launch, in pairs, the floor first in odd pairs.
-tintarium_times=() floor_times=()
-for pair in $(seq "$pairs"); do
-  for which in $( [ $((pair % 2)) = 1 ] && echo "floor tintarium" || echo "tintarium floor"); do
-    if [ "$which" = floor ]; then
-      launch "$work/first.log" "$work/floor" --size "$size"
-      floor_times+=("$first_frame_ms")
-    else
-      launch "$work/first.log" "$work/app/tintarium"
-      tintarium_times+=("$first_frame_ms")
-    fi
-    stop
-    sleep 0.3
-  done
-done
-median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-tintarium_median=$(median "${tintarium_times[@]}")
-floor_median=$(median "${floor_times[@]}")
-printf 'first frame after launch: tintarium median %.0f ms, floor median %.0f ms, ratio %.2f (%d pairs)\n' \
-  "$tintarium_median" "$floor_median" "$(echo "$tintarium_median / $floor_median" | bc -l)" "$pairs"
 echo "load average at end: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -18,9 +18,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
 #include <thread>
+
+#include "../platform/window/frame_trace.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ bool present(SDL_Window* window, int level) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const auto started = Clock::now();
+    platform::window::FrameTrace trace(Clock::now());
     int width = 640;
     int height = 480;
     double steps_per_second = 0;
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
 
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    trace.video_starting();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "tintarium_sdl_floor: %s\n", SDL_GetError());
         return 1;
@@ -72,7 +74,7 @@ int main(int argc, char** argv) {
         SDL_Quit();
         return 1;
     }
-    const auto video_started = Clock::now();
+    trace.window_opening();
     SDL_Window* window = SDL_CreateWindow("Tintarium floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                           height, SDL_WINDOW_RESIZABLE);
     if (window == nullptr || !present(window, 0)) {
@@ -80,15 +82,7 @@ int main(int argc, char** argv) {
         SDL_Quit();
         return 1;
     }
-    if (std::getenv("TINTARIUM_TRACE_FIRST_FRAME") != nullptr) {
-        timespec now{};
-        clock_gettime(CLOCK_REALTIME, &now);
-        const auto ms_since = [](Clock::time_point from) {
-            return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
-        };
-        std::fprintf(stderr, "first frame presented at %lld.%09ld, %.1f ms after start-up (window shown in %.1f ms)\n",
-                     static_cast<long long>(now.tv_sec), now.tv_nsec, ms_since(started), ms_since(video_started));
-    }
+    trace.frame_presented(true);
 
     const auto step = std::chrono::duration_cast<Clock::duration>(
         std::chrono::duration<double>(steps_per_second > 0 ? 1.0 / steps_per_second : 0));

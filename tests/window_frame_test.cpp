@@ -72,17 +72,17 @@ TEST(WindowFrame, StrayAttributeValuesStayInsideTheTable) {
     expect_same_as_snapshot(*page, pixels, page_width_px);  // the snapshot takes the low four bits too
 }
 
-// A frame after the first converts only what changed: the rows that come out different
-// are rewritten, the band they lie in is what goes to the display, and the pixels are
-// still exactly the snapshot's.
-TEST(WindowFrame, LaterFramesFindTheBandOfChangedRows) {
+// A frame after the first converts only the band of rows in which the new page shows
+// different pixels from the page before: what goes to the display, converted over the
+// earlier picture, is exactly the snapshot's, and a change that shows nothing new gives
+// no band at all.
+TEST(WindowFrame, LaterFramesConvertOnlyTheBandOfChangedRows) {
     using Band = platform::window::PageConverter::RowBand;
-    auto page = std::make_unique<PageImage>();
+    auto before = std::make_unique<PageImage>();
+    for (int y = 100; y < 116; ++y) before->pixels[static_cast<size_t>(y) * page_width_px + 9] = 4;
     std::vector<uint32_t> pixels(static_cast<size_t>(page_width_px) * page_height_px, 0);
     platform::window::PageConverter converter;
-    const Band first = converter.convert_changes(*page, pixels.data(), page_width_px * 4);
-    EXPECT_EQ(first.first, 0);
-    EXPECT_EQ(first.last, page_height_px - 1);
+    converter.convert(*before, pixels.data(), page_width_px * 4);
 
     struct Case {
         const char* what;
@@ -95,23 +95,44 @@ TEST(WindowFrame, LaterFramesFindTheBandOfChangedRows) {
         {"attribute 3 recoloured, which no pixel holds", 0, -1},
         {"nothing changed", 0, -1},
         {"the last row", page_height_px - 1, page_height_px - 1},
+        {"the first and the last pixel", 0, page_height_px - 1},
+        {"attribute 4 drawn over by 12, recoloured to the same colour", 0, -1},
+        {"an attribute with stray high bits, the same colour", 0, -1},
+        {"attribute 4 recoloured, the palette's value beyond its levels unchanged", 0, -1},
+        {"attribute 4 recoloured, which the pixels with stray bits show", 100, 115},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string what = c.what;
+        auto after = std::make_unique<PageImage>(*before);
         if (what.starts_with("text"))
-            for (int y = 192; y <= 207; y += 3) page->pixels[static_cast<size_t>(y) * page_width_px + 300] = 15;
-        if (what == "attribute 15 recoloured") page->palette[15] = platform::colour_value({40, 0, 0});
-        if (what.starts_with("attribute 3")) page->palette[3] = platform::colour_value({1, 2, 3});
-        if (what == "the last row") page->pixels[page->pixels.size() - 1] = 9;
-        const Band band = converter.convert_changes(*page, pixels.data(), page_width_px * 4);
+            for (int y = 192; y <= 207; y += 3) after->pixels[static_cast<size_t>(y) * page_width_px + 300] = 15;
+        if (what == "attribute 15 recoloured") after->palette[15] = platform::colour_value({40, 0, 0});
+        if (what.starts_with("attribute 3")) after->palette[3] = platform::colour_value({1, 2, 3});
+        if (what == "the last row") after->pixels.back() = 9;
+        if (what.starts_with("the first and")) {
+            after->pixels.front() = 1;
+            after->pixels.back() = 1;
+        }
+        if (what.starts_with("attribute 4 drawn")) {
+            after->palette[12] = after->palette[4];
+            for (int y = 100; y < 116; ++y) after->pixels[static_cast<size_t>(y) * page_width_px + 9] = 12;
+        }
+        if (what.starts_with("an attribute with stray"))
+            for (int y = 100; y < 116; ++y) after->pixels[static_cast<size_t>(y) * page_width_px + 9] = 0x14;
+        if (what.starts_with("attribute 4 recoloured")) after->palette[4] |= 0xC0u;
+        if (what.starts_with("attribute 4 recoloured, which")) after->palette[4] = platform::colour_value({1, 2, 3});
+        const Band band = platform::window::differing_rows(*before, *after);
         if (c.to_row < c.from_row) {
-            EXPECT_TRUE(band.empty());
+            EXPECT_TRUE(band.empty()) << "band " << band.first << ".." << band.last;
         } else {
             EXPECT_EQ(band.first, c.from_row);
             EXPECT_EQ(band.last, c.to_row);
         }
-        expect_same_as_snapshot(*page, pixels, page_width_px);
+        for (int y = band.first; y <= band.last; ++y)
+            converter.convert_row(*after, y, pixels.data() + static_cast<size_t>(y) * page_width_px);
+        expect_same_as_snapshot(*after, pixels, page_width_px);
+        before = std::move(after);
     }
 }
 

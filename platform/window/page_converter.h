@@ -25,19 +25,22 @@ public:
 
     // destination: page_height_px rows of page_width_px pixels, pitch_bytes apart.
     void convert(const PageImage& page, void* destination, int pitch_bytes);
-    // The same into a destination that holds an earlier conversion: only the rows
-    // that come out different are written, and the band they lie in is returned.
-    RowBand convert_changes(const PageImage& page, void* destination, int pitch_bytes);
+    // Row `y` of the page into page_width_px pixels at `out`.
+    void convert_row(const PageImage& page, int y, uint32_t* out);
 
     static uint32_t pixel_of(uint32_t colour_value);
 
 private:
     void rebuild(const std::array<uint32_t, attribute_count>& palette);
-    // One row of page_width_px attributes to pixels.
-    void convert_row(const uint8_t* source, uint8_t* out) const;
+    void convert_attributes(const uint8_t* source, uint8_t* out) const;
 
     std::array<uint32_t, attribute_count> palette_{};
     std::array<uint64_t, 256> pair_pixels_{};
 };
+
+// The band of rows in which two pages show different pixels: where an attribute differs
+// in colour, or a palette change recolours an attribute that a pixel holds. A change
+// that shows nothing new (a palette entry that no pixel holds) gives an empty band.
+PageConverter::RowBand differing_rows(const PageImage& before, const PageImage& after);
 
 }  // namespace platform::window

@@ -17,7 +17,7 @@ std::chrono::nanoseconds thread_working_time() {
 }  // namespace
 
 PageHandoff::PageHandoff(std::function<void()> wake_presenter)
-    : wake_presenter_(std::move(wake_presenter)), handed_(std::make_unique<PageImage>()) {}
+    : wake_presenter_(std::move(wake_presenter)) {}
 
 void PageHandoff::page_changed(const Runtime& runtime) {
     const auto now = Clock::now();
@@ -46,10 +46,20 @@ void PageHandoff::hand_over() {
     changed_ = false;
     bool wake = false;
     {
+        std::unique_lock lock(mutex_);
+        if (!handed_) {
+            // A page to copy into is made when the first is handed over, and again
+            // whenever the presenter took one in exchange for none. It is made outside
+            // the lock, so that a presenter meanwhile does not wait for the memory;
+            // without a page there is none waiting, so the presenter takes nothing.
+            lock.unlock();
+            auto made = std::make_unique<PageImage>();
+            lock.lock();
+            handed_ = std::move(made);
+        }
         // The copy is made under the lock: a presenter taking the page meanwhile
         // waits for it (a few hundredths of a millisecond) rather than the handoff
         // holding a third page.
-        std::lock_guard lock(mutex_);
         changed_page_of_->copy_page(*handed_);
         wake = !page_waiting_;
         page_waiting_ = true;

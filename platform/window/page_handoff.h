@@ -34,7 +34,8 @@ public:
     void planner_waits();
 
     // Main thread: swaps the newest page handed over into `page`; false when none came
-    // since the last take.
+    // since the last take. `page` may be empty: the handoff then makes a page of its
+    // own for the next hand-over.
     bool take(std::unique_ptr<PageImage>& page);
     bool page_waiting() const;
 
@@ -53,7 +54,7 @@ private:
     std::chrono::nanoseconds first_change_working_{};
 
     mutable std::mutex mutex_;
-    std::unique_ptr<PageImage> handed_;
+    std::unique_ptr<PageImage> handed_;  // none before the first hand-over
     bool page_waiting_ = false;
 };
 

@@ -47,8 +47,7 @@ std::optional<SDL_Point> page_point(int window_width, int window_height, int x, 
 }
 
 PageWindow::~PageWindow() {
-    if (boxed_surface_ != nullptr) SDL_FreeSurface(boxed_surface_);
-    if (page_surface_ != nullptr) SDL_FreeSurface(page_surface_);
+    if (composed_surface_ != nullptr) SDL_FreeSurface(composed_surface_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
 }
 
@@ -58,17 +57,13 @@ bool PageWindow::open() {
                                page_height_px * scale, SDL_WINDOW_RESIZABLE);
     if (window_ == nullptr) return false;
     SDL_SetWindowMinimumSize(window_, page_width_px / 4, page_height_px / 4);
-    page_pixels_.assign(static_cast<size_t>(page_width_px) * page_height_px, 0xFF000000u);
-    page_surface_ = SDL_CreateRGBSurfaceWithFormatFrom(page_pixels_.data(), page_width_px, page_height_px, 32,
-                                                       page_width_px * 4, SDL_PIXELFORMAT_ARGB8888);
-    boxed_pixels_ = page_pixels_;
-    boxed_surface_ = SDL_CreateRGBSurfaceWithFormatFrom(boxed_pixels_.data(), page_width_px, page_height_px,
-                                                        32, page_width_px * 4, SDL_PIXELFORMAT_ARGB8888);
-    return page_surface_ != nullptr && boxed_surface_ != nullptr;
+    return true;
 }
 
-void PageWindow::upload(const PageImage& page) {
-    const PageConverter::RowBand band = converter_.convert_changes(page, page_pixels_.data(), page_width_px * 4);
+void PageWindow::show_page(const PageImage& page) {
+    const PageConverter::RowBand band =
+        page_ != nullptr ? differing_rows(*page_, page) : PageConverter::RowBand{0, page_height_px - 1};
+    page_ = &page;
     if (band.empty()) return;
     if (changed_rows_.empty()) {
         changed_rows_ = band;
@@ -82,19 +77,21 @@ bool PageWindow::draws_rows(const SDL_Surface* surface, const SDL_Rect& target) 
     return target.w / page_width_px >= 1 && takes_converted_pixels(surface->format);
 }
 
-void PageWindow::show_box(const ErrorBox* box) {
-    box_ = box;
-    // The box covers rows that the page did not change, and leaves them when it goes.
-    box_changed_ = true;
-}
-
-void PageWindow::scale_into(SDL_Surface* surface, const SDL_Rect& target, int scale, const uint32_t* source_pixels,
-                            PageConverter::RowBand rows) const {
+bool PageWindow::write_rows(SDL_Surface* surface, const SDL_Rect& target, PageConverter::RowBand rows,
+                            const uint32_t* picture) {
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    const int scale = target.w / page_width_px;
     auto* base = static_cast<uint8_t*>(surface->pixels);
     const size_t row_bytes = static_cast<size_t>(target.w) * 4;
+    uint32_t converted[page_width_px];
     for (int y = rows.first; y <= rows.last; ++y) {
+        const uint32_t* source = converted;
+        if (picture != nullptr) {
+            source = picture + static_cast<size_t>(y) * page_width_px;
+        } else {
+            converter_.convert_row(*page_, y, converted);
+        }
         uint8_t* first = base + static_cast<size_t>(target.y + y * scale) * surface->pitch + target.x * 4;
-        const uint32_t* source = source_pixels + static_cast<size_t>(y) * page_width_px;
         if (scale == 1) {
             std::memcpy(first, source, row_bytes);
         } else {
@@ -106,13 +103,34 @@ void PageWindow::scale_into(SDL_Surface* surface, const SDL_Rect& target, int sc
         }
         for (int copy = 1; copy < scale; ++copy) std::memcpy(first + copy * surface->pitch, first, row_bytes);
     }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    return true;
+}
+
+void PageWindow::show_box(const ErrorBox* box) {
+    box_ = box;
+    // The box covers rows that the page did not change, and leaves them when it goes.
+    box_changed_ = true;
+}
+
+SDL_Surface* PageWindow::composed() {
+    if (composed_surface_ == nullptr) {
+        composed_pixels_.resize(static_cast<size_t>(page_width_px) * page_height_px);
+        composed_surface_ = SDL_CreateRGBSurfaceWithFormatFrom(composed_pixels_.data(), page_width_px,
+                                                               page_height_px, 32, page_width_px * 4,
+                                                               SDL_PIXELFORMAT_ARGB8888);
+        if (composed_surface_ == nullptr) return nullptr;
+    }
+    converter_.convert(*page_, composed_pixels_.data(), page_width_px * 4);
+    if (box_ != nullptr) box_->draw(composed_pixels_.data(), page_width_px);
+    return composed_surface_;
 }
 
 void PageWindow::present() {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface == nullptr) return;
     SDL_Rect target = page_rectangle(surface->w, surface->h);
-    // The black bars around the page.
+    // The black bars around the page, and the page itself before there is one.
     const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
     const SDL_Rect bars[] = {
         {0, 0, surface->w, target.y},
@@ -123,22 +141,20 @@ void PageWindow::present() {
     for (const SDL_Rect& bar : bars) {
         if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface, &bar, black);
     }
-    // The box is drawn over a copy of the page, made afresh for every frame it is up,
-    // so that the converted page itself stays as the runtime drew it.
-    const uint32_t* source = page_pixels_.data();
-    SDL_Surface* source_surface = page_surface_;
-    if (box_ != nullptr && boxed_surface_ != nullptr) {
-        std::copy(page_pixels_.begin(), page_pixels_.end(), boxed_pixels_.begin());
-        box_->draw(boxed_pixels_.data(), page_width_px);
-        source = boxed_pixels_.data();
-        source_surface = boxed_surface_;
-    }
-    if (draws_rows(surface, target)) {
-        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-        scale_into(surface, target, target.w / page_width_px, source, {0, page_height_px - 1});
-        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    } else {
-        SDL_BlitScaled(source_surface, nullptr, surface, &target);
+    const bool rows = draws_rows(surface, target);
+    const PageConverter::RowBand every_row{0, page_height_px - 1};
+    if (page_ == nullptr) {
+        SDL_FillRect(surface, &target, black);
+    } else if (box_ == nullptr && rows) {
+        if (!write_rows(surface, target, every_row, nullptr)) return;
+    } else if (SDL_Surface* picture = composed()) {
+        // The box is drawn over a picture of the page made for the frame, so that the
+        // page itself stays as the runtime drew it.
+        if (!rows) {
+            SDL_BlitScaled(picture, nullptr, surface, &target);
+        } else if (!write_rows(surface, target, every_row, composed_pixels_.data())) {
+            return;
+        }
     }
     SDL_UpdateWindowSurface(window_);
     changed_rows_ = {};
@@ -158,13 +174,11 @@ bool PageWindow::present_changes() {
         present();
         return true;
     }
-    if (changed_rows_.empty()) return false;
-    // Only the band of changed rows is scaled and sent to the display: a fade step
-    // that recolours one line of text costs a sliver of a frame.
+    if (changed_rows_.empty() || page_ == nullptr) return false;
+    // Only the band of changed rows is converted, scaled and sent to the display: a
+    // fade step that recolours one line of text costs a sliver of a frame.
+    if (!write_rows(surface, target, changed_rows_, nullptr)) return false;
     const int scale = target.w / page_width_px;
-    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
-    scale_into(surface, target, scale, page_pixels_.data(), changed_rows_);
-    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     const SDL_Rect band{target.x, target.y + changed_rows_.first * scale, target.w,
                         (changed_rows_.last - changed_rows_.first + 1) * scale};
     SDL_UpdateWindowSurfaceRects(window_, &band, 1);

@@ -191,15 +191,19 @@ bool WindowFrontend::run(Runtime& runtime) {
     }
 
     // The first frame shows the newest finished page, or the page as it stands when
-    // the planner has finished none yet.
-    auto presented = std::make_unique<PageImage>();
-    auto taken = std::make_unique<PageImage>();
-    if (!shared.handoff.take(presented)) runtime.copy_page(*presented);
-    window->upload(*presented);
+    // the planner has finished none yet. Pages are made as they are first needed: the
+    // second comes with the second page handed over.
+    std::unique_ptr<PageImage> presented;
+    std::unique_ptr<PageImage> taken;
+    if (!shared.handoff.take(presented)) {
+        presented = std::make_unique<PageImage>();
+        runtime.copy_page(*presented);
+    }
+    window->show_page(*presented);
     window->present();
     shared.trace.frame_presented(true);
-    // Typed text is needed only once the window is up: setting up its input method
-    // talks to the display, which the first frame need not wait for.
+    // SDL turns typed text on as the video starts (its input method is opened inside
+    // SDL_Init); asked for here all the same, as the keys depend on it.
     SDL_StartTextInput();
     FramePacer pacer(PageHandoff::frame_interval);
     pacer.presented(Clock::now());
@@ -310,7 +314,7 @@ bool WindowFrontend::run(Runtime& runtime) {
         bool shown = false;
         if (shared.handoff.take(taken) && !same_picture(*taken, *presented)) {
             std::swap(taken, presented);
-            window->upload(*presented);
+            window->show_page(*presented);
             // A palette change that recolours no pixel on the page shows nothing new.
             if (!redraw) shown = window->present_changes();
         }
