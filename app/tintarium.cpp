@@ -54,10 +54,11 @@ std::thread thread_without_termination_signals(Function function) {
 
 int main() {
     platform::window::WindowFrontend frontend;
+    // The video starts while the main thread is the program's only one, and first: the
+    // first frame waits for it.
+    if (!frontend.start_video()) return 1;
     change_to_program_folder();
     platform::Runtime runtime(frontend);
-    // The video starts while the main thread is the program's only one.
-    if (!frontend.start_video()) return 1;
 
     int exit_status = 0;
     // The planner starts before the window exists, so that the first frame already
