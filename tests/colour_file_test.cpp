@@ -479,6 +479,13 @@ TEST(ColourFilesSave, ReadOnlyFileIsRefusedAtEveryRecordAndLeftUnchanged) {
 
 // ---- Names beyond ASCII
 
+// The names of the files in a run's folder.
+std::set<std::string> names_in(const FolderRun& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder.dir.path)) names.insert(entry.path().filename());
+    return names;
+}
+
 // The keys type code page 437 and the host spells names in UTF-8: "café.col" typed in
 // the save dialog makes the file that other programs call café.col, and a host file
 // "rosé.col" opens by typing its name.
@@ -496,15 +503,7 @@ TEST(ColourFilesNames, TypedCharactersBeyondAsciiAreTheHostsUtf8) {
     EXPECT_TRUE(errors_of(run).empty()) << dump_events(run);
     EXPECT_EQ(read_bytes(folder.path(cafe_name)), default_palette_file());
     EXPECT_EQ(run.snap("opened").palette[2], static_cast<uint32_t>(value_of(1, 2, 3)));
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder.dir.path)) names.insert(entry.path().filename());
-    EXPECT_EQ(names, (std::set<std::string>{cafe_name, rose_name}));
-}
-
-std::set<std::string> names_in(const FolderRun& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder.dir.path)) names.insert(entry.path().filename());
-    return names;
+    EXPECT_EQ(names_in(folder), (std::set<std::string>{cafe_name, rose_name}));
 }
 
 // Letters of both cases beyond ASCII: with café.col on disk, CAFÉ.COL typed in F2 opens

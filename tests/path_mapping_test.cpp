@@ -17,6 +17,7 @@
 
 #include "platform/listing.h"
 #include "platform/path_mapping.h"
+#include "tests/scenario.h"
 
 namespace {
 
@@ -246,23 +247,17 @@ namespace fs = std::filesystem;
 class DevicesNameLookup : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/tintarium-names-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
         saved_cwd = fs::current_path();
-        fs::current_path(dir);
+        fs::current_path(folder.path);
     }
-    void TearDown() override {
-        fs::current_path(saved_cwd);
-        fs::remove_all(dir);
-    }
+    void TearDown() override { fs::current_path(saved_cwd); }
     static void make(const std::string& name) { std::ofstream(name) << "x"; }
     // What a typed name (code page 437) finds.
     static std::string found(const std::string& typed) {
         return platform::resolve_host_path(platform::map_typed_path(typed).path, true);
     }
 
-    std::string dir;
+    scenario::TempDir folder = scenario::make_temp_dir();
     fs::path saved_cwd;
 };
 

@@ -26,6 +26,7 @@
 #include "platform/runtime.h"
 #include "tests/devices_frontend.h"
 #include "tests/isolated_child.h"
+#include "tests/scenario.h"
 
 namespace fs = std::filesystem;
 using platform::RecordFile;
@@ -34,13 +35,6 @@ namespace {
 
 class DevicesFileFolder : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/tintarium-records-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     void write_bytes(const std::string& name, std::vector<uint8_t> bytes) {
         std::ofstream out(dir + "/" + name, std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -57,7 +51,8 @@ protected:
         return names;
     }
 
-    std::string dir;
+    scenario::TempDir temp = scenario::make_temp_dir();
+    const std::string dir = temp.path;
 };
 
 std::vector<uint8_t> counting_bytes(size_t count) {
