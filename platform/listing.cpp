@@ -33,6 +33,11 @@ bool working_directory(std::string& out) {
     return !out.empty() && out[0] == '/';
 }
 
+// A name has an extension where a dot follows its leading dots, as its short name has.
+bool has_extension(std::string_view name) {
+    return name.find('.', std::min(name.find_first_not_of('.'), name.size())) != std::string_view::npos;
+}
+
 // "." and ".." come first, the others by their short names.
 int order_rank(const std::string& short_name) { return short_name == "." ? 0 : short_name == ".." ? 1 : 2; }
 
@@ -137,8 +142,12 @@ Listing make_listing(std::string_view typed_path) {
     for (const auto& [host_name, short_name] : shorts) {
         bool match =
             pattern.empty() || wildcard_match(pattern, short_name) || wildcard_match(pattern, host_name);
-        if (!match && pattern.ends_with(".*") && short_name.find('.') == std::string::npos)
-            match = wildcard_match(pattern.substr(0, pattern.size() - 2), short_name);
+        if (!match && pattern.ends_with(".*") && order_rank(short_name) == 2) {
+            // "NAME.*" also stands for NAME without an extension, in either form of it.
+            const std::string_view stem = std::string_view(pattern).substr(0, pattern.size() - 2);
+            match = (!has_extension(short_name) && wildcard_match(stem, short_name)) ||
+                    (!has_extension(host_name) && wildcard_match(stem, host_name));
+        }
         if (match) matches.push_back({short_name, host_name});
     }
     if (matches.empty()) return listing;

@@ -20,7 +20,8 @@ struct Listing {
 //   "." and ".." first where the folder is not the root;
 // - otherwise its last part is matched, without regard to case, against the short name
 //   and the host name of each entry, "*" standing for any run of characters and "?" for
-//   any one; a last part ending in ".*" also matches names without an extension. A
+//   any one; a last part ending in ".*" also matches either name where it has no
+//   extension (a dot after its leading dots): "MY PAL*.*" lists "my palette". A
 //   folder named without the final separator so lists only its own entry;
 // - the entries are shown by short name (path_mapping.h), sorted by it;
 // - the free bytes are those of the listed folder's file system, available to this

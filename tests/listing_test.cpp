@@ -137,6 +137,38 @@ TEST_F(DevicesListing, LastPartMatchesNamesAndWildcards) {
     }
 }
 
+// "NAME.*" stands for NAME without an extension in its full name as in its short name.
+TEST_F(DevicesListing, DotStarMatchesFullNamesWithoutExtension) {
+    for (const char* name : {"my palette", "..profile", "archive."}) std::ofstream(dir + "/" + name) << "x";
+    struct Case {
+        std::string typed;
+        std::vector<std::string> items;
+    };
+    const std::vector<Case> cases = {
+        {"my palette.*", {"MY_PAL~1          "}},
+        {"MY PAL*.*", {"MY_PAL~1          ", "MY_PAL~1.COL      ", "MY_PAL~2.COL      "}},
+        {"my pal?tte.*", {"MY_PAL~1          "}},
+        {"MY_PAL~1.*", {"MY_PAL~1          ", "MY_PAL~1.COL      "}},
+        {"..profile.*", {"PROFIL~1          "}},  // leading dots are no extension
+        {".hidden.*", {"HIDDEN~1          "}},
+        {"archive.*", {"ARCHIV~1          "}},
+        {"my palette file.*", {"MY_PAL~2.COL      "}},
+    };
+    for (const Case& c : cases) {
+        const platform::Listing listing = platform::make_listing(c.typed);
+        EXPECT_EQ(listing.error, 0) << c.typed;
+        EXPECT_EQ(listing.items, c.items) << c.typed;
+    }
+    // A full name with an extension is not matched by its name part alone, nor "." and
+    // ".." by a pattern of dots.
+    for (const char* typed : {"my palette file.col.*", "my palette copy.*x", "a.*.*"}) {
+        const platform::Listing listing = platform::make_listing(typed);
+        EXPECT_EQ(listing.error, 53) << typed;
+    }
+    EXPECT_EQ(platform::make_listing("..*").items,
+              (std::vector<std::string>{"..          <DIR> ", "PROFIL~1          "}));
+}
+
 // The matcher's table: "*" runs over any characters, a "*" or "?" in the name among
 // them; "?" is one character, a whole UTF-8 character of a host name; ASCII letters
 // match without regard to case.
