@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -71,9 +72,18 @@ bool devtmpfs_device(dev_t device) {
 
 }  // namespace
 
-bool on_kernel_file_system(const struct statfs& file_system, dev_t device) {
+bool on_kernel_file_system(const struct statfs& file_system, dev_t device,
+                           std::vector<dev_t>* ordinary_memory_devices) {
     if (kernel_file_system_type(file_system.f_type)) return true;
-    return file_system.f_type == TMPFS_MAGIC && devtmpfs_device(device);
+    if (file_system.f_type != TMPFS_MAGIC) return false;
+    // The device folder's file system is mounted once and keeps its device number, so a
+    // device found to be another one stays another one.
+    if (ordinary_memory_devices && std::find(ordinary_memory_devices->begin(), ordinary_memory_devices->end(),
+                                             device) != ordinary_memory_devices->end())
+        return false;
+    if (devtmpfs_device(device)) return true;
+    if (ordinary_memory_devices) ordinary_memory_devices->push_back(device);
+    return false;
 }
 
 bool path_on_kernel_file_system(const std::string& path) {

@@ -11,7 +11,9 @@
 #include <climits>
 #include <csignal>
 #include <cstring>
+#include <deque>
 #include <utility>
+#include <vector>
 
 #include "platform/errors.h"
 #include "platform/kernel_file_system.h"
@@ -65,37 +67,157 @@ void ignore_file_size_signal() {
 }
 
 const RecordFile::OpenFunction& default_open_function() {
-    static const RecordFile::OpenFunction function = [](const char* path, int flags, unsigned mode) {
-        return ::open(path, flags, mode);
+    static const RecordFile::OpenFunction function = [](int folder, const char* name, int flags,
+                                                        unsigned mode) {
+        return ::openat(folder, name, flags, mode);
     };
     return function;
 }
 
-// The end of the links that the last part of a path names: the path itself when that is
-// no link. Relative link contents count from the link's own folder. A new file is made
-// there, so that is the folder to look at before making it.
-struct LinkEnd {
-    std::string path;
-    int host_errno = 0;  // ELOOP past the kernel's own number of links
+// A file descriptor that is closed when it goes.
+class OwnedFd {
+public:
+    explicit OwnedFd(int fd = -1) : fd_(fd) {}
+    ~OwnedFd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    OwnedFd(OwnedFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    OwnedFd& operator=(OwnedFd&& other) noexcept {
+        if (this != &other) {
+            if (fd_ >= 0) ::close(fd_);
+            fd_ = std::exchange(other.fd_, -1);
+        }
+        return *this;
+    }
+    int get() const { return fd_; }
+
+private:
+    int fd_;
 };
 
-LinkEnd follow_links(std::string path) {
-    constexpr int most_links = 40;
-    for (int followed = 0;; ++followed) {
-        struct stat info {};
-        if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return {path};
-        if (followed == most_links) return {"", ELOOP};
-        std::string content(static_cast<size_t>(PATH_MAX), '\0');
-        const ssize_t length = readlink(path.c_str(), content.data(), content.size());
-        if (length < 0) return {"", errno};
-        if (length == 0 || static_cast<size_t>(length) == content.size()) return {"", ENOENT};
-        content.resize(static_cast<size_t>(length));
-        if (content.front() != '/') {
-            const std::string folder = split_host_path(path).folder;
-            content = (folder == "/" ? folder : folder + "/") + content;
-        }
-        path = std::move(content);
+// Whether an open file, folder or link (held with O_PATH) lies on a kernel file system;
+// true too when it cannot be looked at, which no path held open meets.
+bool held_on_kernel_file_system(int fd, const struct stat& info,
+                                std::vector<dev_t>& ordinary_memory_devices) {
+    struct statfs file_system {};
+    return fstatfs(fd, &file_system) != 0 ||
+           on_kernel_file_system(file_system, info.st_dev, &ordinary_memory_devices);
+}
+
+// The road to a name, as walked: the folder that holds the name, held open, and the
+// name in it.
+struct Road {
+    OwnedFd folder;
+    std::string name;                            // the last part: no link and no folder
+    bool exists = false;                         // false: a new name
+    int error = 0;                               // a numbered error; the rest is then unset
+    std::vector<dev_t> ordinary_memory_devices;  // see on_kernel_file_system
+};
+
+Road refused_road(int error) {
+    Road road;
+    road.error = error;
+    return road;
+}
+
+// Puts the parts of a path before the parts still to walk, "." and empty parts left
+// out. True when the path ends with a separator or with ".", which makes it name a
+// folder ("sub/", "c:").
+bool push_parts(const std::string& path, std::deque<std::string>& parts) {
+    std::vector<std::string> found;
+    size_t start = 0;
+    std::string part;
+    while (start <= path.size()) {
+        const size_t slash = std::min(path.find('/', start), path.size());
+        part = path.substr(start, slash - start);
+        if (!part.empty() && part != ".") found.push_back(part);
+        start = slash + 1;
     }
+    parts.insert(parts.begin(), found.begin(), found.end());
+    return part.empty() || part == ".";
+}
+
+// Walks the road to a name one part at a time. Each folder is held open with O_PATH,
+// which opens nothing for reading or writing and so sets no device to work, and each
+// link is read and followed by the walk itself, at most 40 of them as the kernel would.
+// Every folder and link on the way and the file at the end is looked at before the next
+// step: a name whose road leads through a kernel folder (/proc/self/fd/3, /dev/stdout,
+// a link to either, "/proc/../home") is refused, however it is spelled, and the folder
+// looked at last is the one that the open is then made in.
+Road walk_road(const std::string& path) {
+    constexpr int most_links = 40;
+    const int held = O_PATH | O_NOFOLLOW | O_CLOEXEC;
+    std::deque<std::string> parts;
+    // Whether the last part must be a folder; a link's content decides it when the link
+    // is the last part.
+    bool folder_named = push_parts(path, parts);
+
+    Road road;
+    struct stat info {};
+    // The walk starts, and a link to an absolute path starts again, at the root or the
+    // working folder.
+    const auto start_at = [&](const char* folder) {
+        road.folder = OwnedFd(::open(folder, held | O_DIRECTORY));
+        if (road.folder.get() < 0 || fstat(road.folder.get(), &info) != 0)
+            return RecordFile::open_error(errno);
+        if (held_on_kernel_file_system(road.folder.get(), info, road.ordinary_memory_devices))
+            return error::device_unavailable;
+        return 0;
+    };
+    if (const int failed = start_at(path.starts_with('/') ? "/" : ".")) return refused_road(failed);
+
+    int links = 0;
+    while (!parts.empty()) {
+        const std::string part = std::move(parts.front());
+        parts.pop_front();
+        const bool last = parts.empty();
+        OwnedFd step(openat(road.folder.get(), part.c_str(), held));
+        if (step.get() < 0) {
+            // A new name: the folder that would hold it has been looked at.
+            if (errno == ENOENT && last && !folder_named) {
+                road.name = part;
+                return road;
+            }
+            // A new name that ends with a separator cannot be made: it names a folder.
+            if (errno == ENOENT && last) return refused_road(error::permission_denied);
+            return refused_road(RecordFile::open_error(errno));
+        }
+        if (fstat(step.get(), &info) != 0) return refused_road(RecordFile::open_error(errno));
+        if (S_ISLNK(info.st_mode)) {
+            if (held_on_kernel_file_system(step.get(), info, road.ordinary_memory_devices))
+                return refused_road(error::device_unavailable);
+            if (++links > most_links) return refused_road(RecordFile::open_error(ELOOP));
+            std::string content(static_cast<size_t>(PATH_MAX), '\0');
+            const ssize_t length = readlinkat(step.get(), "", content.data(), content.size());
+            if (length < 0) return refused_road(RecordFile::open_error(errno));
+            if (length == 0 || static_cast<size_t>(length) == content.size())
+                return refused_road(RecordFile::open_error(ENOENT));
+            content.resize(static_cast<size_t>(length));
+            const bool names_folder = push_parts(content, parts);
+            if (last) folder_named = names_folder;
+            if (content.front() == '/') {
+                if (const int failed = start_at("/")) return refused_road(failed);
+            }
+            continue;
+        }
+        if (last) {
+            // The name itself: a folder or a device is refused as such, a stored file
+            // by its file system.
+            if (folder_named && !S_ISDIR(info.st_mode)) return refused_road(RecordFile::open_error(ENOTDIR));
+            if (const int refused_kind = refuse_non_regular(info.st_mode)) return refused_road(refused_kind);
+            if (held_on_kernel_file_system(step.get(), info, road.ordinary_memory_devices))
+                return refused_road(error::device_unavailable);
+            road.name = part;
+            road.exists = true;
+            return road;
+        }
+        if (!S_ISDIR(info.st_mode)) return refused_road(RecordFile::open_error(ENOTDIR));
+        if (held_on_kernel_file_system(step.get(), info, road.ordinary_memory_devices))
+            return refused_road(error::device_unavailable);
+        road.folder = std::move(step);
+    }
+    // The road ends at a folder ("c:", "sub/", a link to a folder).
+    return refused_road(error::permission_denied);
 }
 
 // What an open found: an open file, or the error number (or name_changed).
@@ -106,50 +228,30 @@ struct OpenedFile {
 };
 constexpr int name_changed = -1;
 
-// What was opened, should the path have changed since it was looked at: 0, or the
-// refusal.
-int refuse_opened(int fd) {
+// What was opened, should the name have changed since its road was walked (a file system
+// mounted over it, a device put in its place): 0, or the refusal.
+int refuse_opened(int fd, Road& road) {
     struct stat opened {};
-    struct statfs file_system {};
-    if (fstat(fd, &opened) != 0 || fstatfs(fd, &file_system) != 0) return error::file_not_found;
+    if (fstat(fd, &opened) != 0) return error::file_not_found;
     if (const int refused = refuse_non_regular(opened.st_mode)) return refused;
-    if (on_kernel_file_system(file_system, opened.st_dev)) return error::device_unavailable;
+    if (held_on_kernel_file_system(fd, opened, road.ordinary_memory_devices))
+        return error::device_unavailable;
     return 0;
-}
-
-// Removes the file that an open made, if it is still the one at its name.
-void remove_made_file(const std::string& path, int fd) {
-    struct stat opened {};
-    struct stat named {};
-    if (fstat(fd, &opened) == 0 && lstat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
-        opened.st_ino == named.st_ino)
-        unlink(path.c_str());
 }
 
 OpenedFile open_host_path(const std::string& path, const RecordFile::OpenFunction& open_function) {
     // Look before opening: opening a device can wait or act (a FIFO without a writer, a
     // terminal, a tape), and so can a file of the kernel's own file systems
-    // (/proc/self/mem), so only regular stored files and new names get that far.
-    struct stat info {};
-    const bool exists = stat(path.c_str(), &info) == 0;
-    if (!exists && errno != ENOENT) return {.error = RecordFile::open_error(errno)};
-    // A new name may be a link to a name that does not exist yet: the file is made where
-    // the links lead, so that folder is the one to look at, and the file is made there
-    // by exclusive create, which also tells that this open made it.
-    std::string target = path;
-    if (exists) {
-        if (const int refused = refuse_non_regular(info.st_mode)) return {.error = refused};
-    } else {
-        const LinkEnd end = follow_links(path);
-        if (end.host_errno) return {.error = RecordFile::open_error(end.host_errno)};
-        target = end.path;
-    }
-    if (path_on_kernel_file_system(exists ? target : split_host_path(target).folder))
-        return {.error = error::device_unavailable};
+    // (/proc/self/mem), so only regular stored files and new names, on roads clear of
+    // the kernel's file systems, get that far.
+    Road road = walk_road(path);
+    if (road.error) return {.error = road.error};
 
     // Read and write first; where that is refused, reading only, then writing only.
+    // The open is made in the folder that was looked at, held since, and follows no link:
+    // a link put in place of the name meanwhile makes the name looked at again.
     // O_NONBLOCK keeps a device put in place meanwhile from holding the open.
-    const int common = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    const int common = O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC;
     struct Attempt {
         int flags;
         RecordFile::Mode mode;
@@ -160,14 +262,15 @@ OpenedFile open_host_path(const std::string& path, const RecordFile::OpenFunctio
     int first_errno = 0;
     for (const Attempt& attempt : attempts) {
         const bool first = &attempt == &attempts[0];
-        // Reading alone never makes a file.
-        const bool makes = !exists && attempt.mode != RecordFile::Mode::read_only;
-        const int fd = open_function(target.c_str(), attempt.flags | (makes ? O_CREAT | O_EXCL : 0), 0666);
+        // Reading alone never makes a file. A new file is made by exclusive create, so
+        // a file made meanwhile by another program is not taken for it.
+        const bool makes = !road.exists && attempt.mode != RecordFile::Mode::read_only;
+        const int fd = open_function(road.folder.get(), road.name.c_str(),
+                                     attempt.flags | (makes ? O_CREAT | O_EXCL : 0), 0666);
         if (fd >= 0) {
-            if (const int refused = refuse_opened(fd)) {
-                // The folder changed between the look and the open: a refused open
-                // leaves nothing behind.
-                if (makes) remove_made_file(target, fd);
+            // A made file is in the folder looked at, so only an existing name can be
+            // refused here.
+            if (const int refused = refuse_opened(fd, road)) {
                 ::close(fd);
                 return {.error = refused};
             }
@@ -175,7 +278,8 @@ OpenedFile open_host_path(const std::string& path, const RecordFile::OpenFunctio
             return {fd, attempt.mode, 0};
         }
         const int failure = errno;
-        if (first && (makes ? failure == EEXIST : failure == ENOENT)) return {.error = name_changed};
+        if (first && (makes ? failure == EEXIST : failure == ENOENT || failure == ELOOP))
+            return {.error = name_changed};
         // The first refusal tells why: a later mode may fail only because, say, reading
         // alone cannot create the file.
         if (first) first_errno = failure;

@@ -19,9 +19,10 @@ public:
     // write only.
     enum class Mode { read_write, read_only, write_only };
 
-    // The system call that opens a host path (POSIX open). Tests replace it to see the
-    // fallbacks that a process running as root never meets.
-    using OpenFunction = std::function<int(const char* path, int flags, unsigned mode)>;
+    // The system call that opens a name in a folder held open (POSIX openat). Tests
+    // replace it to see the fallbacks that a process running as root never meets, and
+    // changes made between the look at a name and its open.
+    using OpenFunction = std::function<int(int folder, const char* name, int flags, unsigned mode)>;
 
     // Making a record file sets the program to ignore SIGXFSZ, so that a write past a
     // file-size limit lowered after the check fails (error 75) instead of ending the
@@ -34,13 +35,16 @@ public:
 
     // Opens the name as typed (mapped by path_mapping.h). A missing file is created
     // empty, where the links of its name lead when it is one; an existing one keeps its
-    // length. 55 while a file is open. Devices, and files on the kernel's own file systems
-    // (/proc, /sys, devtmpfs and the like, known by the file system's type), are refused
-    // with 68 before anything is opened or made: for a new name the folder it would go
-    // into is looked at. Should that change before the open (a file system mounted
-    // there meanwhile), the open is refused after all and the file it made, known from
-    // its exclusive create, is removed: a refused open leaves nothing behind. Links that
-    // loop give 53.
+    // length. 55 while a file is open. Devices, and names whose road touches one of the
+    // kernel's own file systems (/proc, /sys, devtmpfs and the like, known by the file
+    // system's type), are refused with 68 before anything is opened or made. The road is
+    // every folder and every link on the way, for a new name as for an existing one, and
+    // the file at its end: /proc/self/fd/3 and /dev/stdout lead through /proc to files
+    // that are ordinary in themselves. The open is then made in the folder that was
+    // looked at, held open since, so a folder changed meanwhile cannot redirect it; a name
+    // that became a link meanwhile is looked at again, and a file system mounted over the
+    // name is refused after the open. A refused open leaves nothing behind. More than 40
+    // links, or links that loop, give 53.
     int open(std::string_view typed_name);
     void close();
     bool is_open() const { return fd_ >= 0; }

@@ -455,6 +455,51 @@ TEST(ColourFilesBadInput, LinkToANewNameInAKernelFolderIsRefusedAndMakesNothing)
     EXPECT_EQ(names, std::set<std::string>{"probe.col"});
 }
 
+// Names whose road leads through the kernel's process folder to the runner's own open
+// files, which are ordinary files in themselves: its script (file descriptor 3), its
+// events.log (4) and its standard output (a file). Each dialog shows "Device
+// unavailable" and touches none of them; a link to a new name in another folder still
+// saves there.
+TEST(ColourFilesBadInput, RoadsThroughTheProcessFolderAreRefusedAndWriteNothing) {
+    const scenario::TempDir elsewhere = scenario::make_temp_dir();
+    struct Case {
+        std::string keys;
+        std::string link;  // made in the working folder: name and content
+        std::string content;
+    };
+    const std::vector<Case> cases = {
+        {"{F4}log.col{ENTER}", "log.col", "/proc/self/fd/3"},
+        {"{F2}log.col{ENTER}", "log.col", "/proc/self/fd/3"},
+        {"{F4}fds\\3{ENTER}", "fds", "/proc/self/fd"},
+        {"{F4}c:\\proc\\self\\fd\\4{ENTER}", "", ""},
+        {"{F4}c:\\dev\\stdout{ENTER}", "", ""},
+        {"{F2}c:\\proc\\self\\fd\\3{ENTER}", "", ""},
+    };
+    std::vector<std::string> refused = {"error 68 Device unavailable box yes"};
+    refused.insert(refused.end(), 14, "error 52 Bad file name or number box yes");
+    for (const Case& c : cases) {
+        FolderRun folder;
+        if (!c.link.empty()) fs::create_symlink(c.content, folder.path(c.link));
+        const std::string script = to_editor + c.keys + repeat("{YES}", 15) + "{SNAP after}";
+        const scenario::Run run = folder.run(script);
+        EXPECT_EQ(run.exit_status, 0) << c.keys << dump_events(run);
+        EXPECT_EQ(errors_of(run), refused) << c.keys << dump_events(run);
+        EXPECT_EQ(read_bytes(run.script_path), script) << c.keys;
+        EXPECT_EQ(run.standard_output, "") << c.keys;
+        EXPECT_EQ(run.snap("after").at(25, 17, 29), "Press F to select foreground.") << c.keys;
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder.dir.path)) names.insert(entry.path().filename());
+        EXPECT_EQ(names, c.link.empty() ? std::set<std::string>{} : std::set<std::string>{c.link}) << c.keys;
+    }
+
+    FolderRun folder;
+    fs::create_symlink(fs::path(elsewhere.path) / "made.col", folder.path("elsewhere.col"));
+    const scenario::Run run = folder.run(to_editor + "{F4}elsewhere.col{ENTER}");
+    EXPECT_TRUE(errors_of(run).empty()) << dump_events(run);
+    EXPECT_EQ(read_bytes(fs::path(elsewhere.path) / "made.col"), default_palette_file());
+    EXPECT_TRUE(fs::is_symlink(folder.path("elsewhere.col")));
+}
+
 // ---- A file that can only be read
 
 using read_only_file::ReadOnlyFile;

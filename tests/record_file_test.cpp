@@ -12,10 +12,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -70,14 +72,14 @@ RecordFile::Bytes record_of(uint8_t value) {
 // An open that refuses the access modes named in `refused` the way a protected file
 // would, and notes the modes it was asked for in `seen` (when given).
 RecordFile::OpenFunction refusing(std::vector<int> refused, std::vector<int>* seen = nullptr) {
-    return [refused, seen](const char* path, int flags, unsigned mode) {
+    return [refused, seen](int folder, const char* name, int flags, unsigned mode) {
         if (seen) seen->push_back(flags & O_ACCMODE);
         for (int access : refused)
             if ((flags & O_ACCMODE) == access) {
                 errno = EACCES;
                 return -1;
             }
-        return ::open(path, flags, mode);
+        return ::openat(folder, name, flags, mode);
     };
 }
 
@@ -165,6 +167,55 @@ TEST_F(DevicesFileFolder, KernelFileSystemFilesAreDevices) {
     // be on one).
     RecordFile file;
     EXPECT_EQ(file.open(dir + "/plain.col"), 0);
+}
+
+// A name whose road passes through a kernel folder is refused, though the file at its end
+// is ordinary: the process folder's links lead to the process's own open files. In a child
+// process whose file 7 and standard output are files of the test folder, so that an open
+// that is not refused reaches no file of the test runner.
+TEST_F(DevicesFileFolder, RoadsThroughKernelFoldersAreRefused) {
+    write_bytes("plain.col", counting_bytes(24));
+    write_bytes("scratch", counting_bytes(24));
+    write_bytes("output", {});
+    const std::vector<std::pair<std::string, std::string>> links = {
+        {"log.col", "/proc/self/fd/7"}, {"fds", "/proc/self/fd"}, {"out.col", "/dev/stdout"},
+        {"to-log.col", "log.col"},      {"back", "/proc/.."},
+    };
+    for (const auto& [name, content] : links)
+        ASSERT_EQ(symlink(content.c_str(), (dir + "/" + name).c_str()), 0);
+    std::string typed_dir = "c:" + dir;
+    std::replace(typed_dir.begin(), typed_dir.end(), '/', '\\');
+    const std::vector<std::string> names = {
+        "/proc/self/fd/7",
+        "c:\\proc\\self\\fd\\7",
+        "c:\\dev\\stdout",
+        "/dev/fd/7",
+        dir + "/log.col",
+        dir + "/to-log.col",
+        dir + "/fds/7",
+        dir + "/out.col",
+        // Through a kernel folder and out again, to an existing file and to a new one.
+        "/proc/.." + dir + "/plain.col",
+        "c:\\proc\\self\\fd\\..\\..\\..\\.." + typed_dir.substr(2) + "\\new.col",
+        dir + "/back" + dir + "/new.col",
+    };
+    const std::set<std::string> before = entries();
+    for (const std::string& name : names) {
+        const int status = isolated_child::run([&] {
+            const int scratch = ::open((dir + "/scratch").c_str(), O_RDWR);
+            const int output = ::open((dir + "/output").c_str(), O_RDWR);
+            if (scratch < 0 || output < 0 || dup2(scratch, 7) != 7 ||
+                dup2(output, STDOUT_FILENO) != STDOUT_FILENO)
+                return 1;
+            RecordFile file;
+            return file.open(name) == platform::error::device_unavailable ? 0 : 2;
+        });
+        EXPECT_EQ(status, 0) << name << ": 1 setup, 2 not refused, -1 signal";
+    }
+    EXPECT_EQ(entries(), before);
+    EXPECT_EQ(read_bytes("scratch"), counting_bytes(24));
+    EXPECT_EQ(read_bytes("output"), std::vector<uint8_t>{});
+    EXPECT_EQ(read_bytes("plain.col"), counting_bytes(24));
 }
 
 // A name that is a link opens the file it leads to, through links to links, and a new
@@ -271,40 +322,75 @@ TEST_F(DevicesFileFolder, LinkToANewNameInAKernelFolderMakesNothing) {
     EXPECT_EQ(status, 0) << "1 wrong result, 2 a file left behind, -1 signal";
 }
 
-// The folder can change between the look and the open: the test's open mounts a
-// message-queue folder over it just before opening. A file that the refused open made
-// there is removed again; one that was there already is left alone.
-TEST_F(DevicesFileFolder, RefusedOpenRemovesOnlyTheFileItMade) {
+// The name can change between the look and the open: the test's open changes it just
+// before opening. A name that became a link through the process folder (to an ordinary
+// file, the child's file 7) is looked at again and refused; a kernel file mounted over
+// the name is refused after the open; a file system mounted over the folder does not take
+// the new file, which is made in the folder that was looked at. Nothing is made in or
+// taken from the message-queue folder that stands for the kernel's, in a child process
+// with mounts of its own.
+TEST_F(DevicesFileFolder, NameChangedBetweenTheLookAndTheOpen) {
     const std::string shifting = dir + "/shifting", queues = dir + "/queues";
     fs::create_directory(shifting);
     fs::create_directory(queues);
     write_bytes("shifting/old.col", counting_bytes(24));
-    enum Step { setup_failed = 1, wrong_result = 2, made_left = 3, other_removed = 4, under_changed = 5 };
+    write_bytes("scratch", counting_bytes(12));
+    enum Step { setup_failed = 1, wrong_result = 2, queues_changed = 3, not_made = 4 };
     const int status = isolated_child::run([&] {
         if (!isolated_child::private_mounts() || !isolated_child::mount_queue_folder(queues))
             return isolated_child::skipped;
-        // A queue of the name that exists in the folder, in the same queue file system.
+        // A queue of the name that exists in the folder.
         const int queue = ::open((queues + "/old.col").c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
-        if (queue < 0) return static_cast<int>(setup_failed);
+        const int scratch = ::open((dir + "/scratch").c_str(), O_RDWR);
+        if (queue < 0 || scratch < 0 || dup2(scratch, 7) != 7) return static_cast<int>(setup_failed);
         ::close(queue);
-        for (const char* name : {"new.col", "old.col"}) {
-            bool mounted = false;
-            RecordFile file([&](const char* path, int flags, unsigned mode) {
-                if (!mounted) mounted = mount("tintarium-test", shifting.c_str(), "mqueue", 0, nullptr) == 0;
-                return ::open(path, flags, mode);
+        const std::string old_name = shifting + "/old.col", new_name = shifting + "/new.col",
+                          kept = shifting + "/kept";
+        struct Change {
+            std::string name;
+            std::function<bool()> make, undo;
+            int result;
+        };
+        const std::vector<Change> changes = {
+            {"new.col", [&] { return symlink("/proc/self/fd/7", new_name.c_str()) == 0; },
+             [&] { return unlink(new_name.c_str()) == 0; }, platform::error::device_unavailable},
+            {"old.col",
+             [&] {
+                 return rename(old_name.c_str(), kept.c_str()) == 0 &&
+                        symlink("/proc/self/fd/7", old_name.c_str()) == 0;
+             },
+             [&] { return rename(kept.c_str(), old_name.c_str()) == 0; },
+             platform::error::device_unavailable},
+            {"old.col",
+             [&] {
+                 return mount((queues + "/old.col").c_str(), old_name.c_str(), nullptr, MS_BIND, nullptr) ==
+                        0;
+             },
+             [&] { return umount(old_name.c_str()) == 0; }, platform::error::device_unavailable},
+            {"new.col", [&] { return mount("tintarium-test", shifting.c_str(), "mqueue", 0, nullptr) == 0; },
+             [&] { return umount(shifting.c_str()) == 0 && unlink(new_name.c_str()) == 0; }, 0},
+        };
+        for (const Change& change : changes) {
+            bool changed = false;
+            RecordFile file([&](int folder, const char* name, int flags, unsigned mode) {
+                if (!changed) changed = change.make();
+                return ::openat(folder, name, flags, mode);
             });
-            if (file.open(shifting + "/" + name) != platform::error::device_unavailable || !mounted)
-                return static_cast<int>(wrong_result);
-            if (fs::exists(queues + "/new.col")) return static_cast<int>(made_left);
-            if (!fs::exists(queues + "/old.col")) return static_cast<int>(other_removed);
-            if (umount(shifting.c_str()) != 0) return static_cast<int>(setup_failed);
+            const int result = file.open(shifting + "/" + change.name);
+            file.close();
+            if (!changed) return static_cast<int>(setup_failed);
+            if (result != change.result) return static_cast<int>(wrong_result);
+            if (read_folder_names(queues) != std::set<std::string>{"old.col"})
+                return static_cast<int>(queues_changed);
+            if (!change.undo()) return static_cast<int>(result == 0 ? not_made : setup_failed);
         }
         return 0;
     });
     if (status == isolated_child::skipped) GTEST_SKIP() << "cannot mount here";
-    EXPECT_EQ(status, 0) << "1 setup, 2 wrong result, 3 made file left, 4 other file removed, -1 signal";
+    EXPECT_EQ(status, 0) << "1 setup, 2 wrong result, 3 queue folder changed, 4 file not made, -1 signal";
     EXPECT_EQ(read_folder_names(shifting), std::set<std::string>{"old.col"});
     EXPECT_EQ(read_bytes("shifting/old.col"), counting_bytes(24));
+    EXPECT_EQ(read_bytes("scratch"), counting_bytes(12));
 }
 
 TEST_F(DevicesFileFolder, RecordsReadPastTheEndAsZerosAndWritesLengthen) {

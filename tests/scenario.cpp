@@ -137,6 +137,7 @@ Run run_script(const std::string& script, const Options& options) {
     fs::create_directory(out);
     const fs::path script_path = base / "script.txt";
     const fs::path error_path = base / "stderr.txt";
+    const fs::path output_path = base / "stdout.txt";
     {
         std::ofstream file(script_path, std::ios::binary);
         file << script;
@@ -158,7 +159,9 @@ Run run_script(const std::string& script, const Options& options) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, error_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     // A limit is inherited by the child: set for the spawn, then given back.
     rlimit own_limit{};
     const bool limited = options.file_size_limit > 0 && getrlimit(RLIMIT_FSIZE, &own_limit) == 0;
@@ -175,6 +178,7 @@ Run run_script(const std::string& script, const Options& options) {
 
     Run run;
     run.out_dir = out.string();
+    run.script_path = script_path.string();
     run.keep_alive = remover;
     if (spawned != 0) {
         run.exit_status = -1;
@@ -203,6 +207,7 @@ Run run_script(const std::string& script, const Options& options) {
     }
     run.exit_status = (status != -1 && WIFEXITED(status)) ? WEXITSTATUS(status) : -1;
     run.error_output += read_file(error_path);
+    run.standard_output = read_file(output_path);
     run.events = split_lines(read_file(out / "events.log"));
     return run;
 }

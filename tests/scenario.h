@@ -42,6 +42,8 @@ struct Run {
     std::string out_dir;                 // a fresh temporary folder
     std::vector<std::string> events;     // lines of events.log
     std::string error_output;            // what the runner wrote to stderr
+    std::string standard_output;         // what it wrote to stdout, a file of the run
+    std::string script_path;             // the script file that it read
 
     Snapshot snap(const std::string& name) const;     // loads name.txt/.pal/.page
     std::string file(const std::string& name) const;  // any file of out_dir as bytes ("" if missing)
@@ -53,7 +55,9 @@ struct Run {
 };
 
 // Runs tintarium-script on the script text (written to a temporary file), never
-// through a shell.
+// through a shell. The runner starts with no open file but its standard input
+// (/dev/null), output and error output (files of the run), so the first files it opens
+// are the script (file descriptor 3) and events.log (4).
 Run run_script(const std::string& script, const Options& options = {});
 
 // A fresh empty temporary folder, removed when the returned handle's last copy goes
