@@ -2,8 +2,8 @@
 # Sends the window program SIGTERM at a random moment of the first 150 ms after it is
 # started, RUNS times, under Xvfb, and counts the exit statuses: 0 is a clean end, 143
 # the signal's default action. A run still going 10 s after the signal is a hang (it is
-# then killed). The moment is counted from the start of the process that execs the
-# program.
+# then killed). The moment is counted from the exec: until then the process is the
+# script's own subshell.
 #   bash bench/measure_early_signals.sh TINTARIUM_BIN [RUNS [LATEST_MS]]
 set -euo pipefail
 tintarium_bin=$1
@@ -21,9 +21,10 @@ declare -A count=() earliest=() latest=()
 hangs=0
 for run in $(seq "$runs"); do
   moment_ms=$(( RANDOM % (latest_ms + 1) ))
-  (cd "$work/app" && exec ./tintarium) >"$work/run.log" 2>&1 &
+  (trap - EXIT && cd "$work/app" && exec ./tintarium) >"$work/run.log" 2>&1 &
   pid=$!
   started_pids+=("$pid")
+  until [ "/proc/$pid/exe" -ef "$work/app/tintarium" ] || ! kill -0 "$pid" 2>/dev/null; do :; done
   if [ "$moment_ms" -gt 0 ]; then pause_ms "$moment_ms"; fi
   kill -TERM "$pid" 2>/dev/null || true
   for _ in $(seq 1000); do kill -0 "$pid" 2>/dev/null || break; pause_ms 10; done
