@@ -1,12 +1,10 @@
 // Tintarium in its window: the planner runs on a thread of its own, the main thread
 // owns the window.
 
-#include <pthread.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <climits>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -18,6 +16,7 @@
 #include "planner/planner.h"
 #include "platform/errors.h"
 #include "platform/runtime.h"
+#include "platform/window/termination_signals.h"
 #include "platform/window/window_frontend.h"
 
 namespace {
@@ -33,26 +32,13 @@ void change_to_program_folder() {
     if (error) std::fprintf(stderr, "tintarium: cannot change to the program's folder: %s\n", error.message().c_str());
 }
 
-// Starts a thread that never takes SIGINT or SIGTERM, nor do the threads it starts:
-// those signals go to the main thread, whose wait for window events they end (SDL
-// turns them into a close request there). Taken by another thread, one would leave
-// the main thread asleep.
-template <typename Function>
-std::thread thread_without_termination_signals(Function function) {
-    sigset_t termination;
-    sigset_t before;
-    sigemptyset(&termination);
-    sigaddset(&termination, SIGINT);
-    sigaddset(&termination, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &termination, &before);
-    std::thread thread(std::move(function));
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
-    return thread;
-}
-
 }  // namespace
 
 int main() {
+    // SIGINT and SIGTERM are blocked before any thread exists, so that every thread
+    // inherits the block: from here on neither ends the process, and each waits until
+    // the window's signal thread takes it as a request to close.
+    platform::window::block_termination_signals();
     platform::window::WindowFrontend frontend;
     // The video starts while the main thread is the program's only one, and first: the
     // first frame waits for it.
@@ -63,7 +49,7 @@ int main() {
     int exit_status = 0;
     // The planner starts before the window exists, so that the first frame already
     // shows its first screen.
-    std::thread planner_thread = thread_without_termination_signals([&] {
+    std::thread planner_thread([&] {
         try {
             planner::Planner(runtime).run();
         } catch (const platform::ProgramEnded& ended) {

@@ -5,8 +5,14 @@
 #   close request, F1 then a key, and N in the unhandled-error box each end the program
 #   with status 0. A main thread that could go back to sleep after the planner's last
 #   wake-up is caught asleep there every time.
-# - A close request, SIGTERM and SIGINT sent together, and SIGTERM sent again and again
-#   while the program ends, bring one clean end with status 0 and leave no process.
+# - With the main thread held before its wait for window events, after SDL has last
+#   looked at them (tests/helpers/hold_points.cpp), SIGTERM and SIGINT sent during the
+#   hold end the program with status 0 and leave no process.
+# - SIGTERM or SIGINT sent as SDL starts, before the window exists, ends the program
+#   with status 0 (tests/helpers/signal_at_sdl_init.cpp).
+# - A close request, SIGTERM and SIGINT sent together, and SIGTERM sent every
+#   millisecond while the program ends, bring one clean end with status 0 and leave no
+#   process.
 # - SDL's video starts, and sets the process's locale, while the program has one thread.
 # - A window that cannot be opened ends the program with one line and status 1.
 # Every wait is for a condition, with a limit that only catches a hang.
@@ -18,6 +24,7 @@ close_request=$3/window_close_request
 hold_library=$(realpath "$3/libhold_points.so")
 locale_probe=$(realpath "$3/liblocale_change_probe.so")
 no_window=$(realpath "$3/libno_window.so")
+signal_at_sdl_init=$(realpath "$3/libsignal_at_sdl_init.so")
 
 source "$(dirname "$0")/lib/window_session.sh" "$tintarium_bin"
 
@@ -102,13 +109,44 @@ kill -TERM "$program_pid"
 kill -INT "$program_pid"
 expect_clean_end "a close request, SIGTERM and SIGINT together"
 
-# ---- SIGTERM again and again while the program ends, also after SDL has quit.
+# ---- SIGTERM every millisecond while the program ends, also after SDL has quit. The
+# pause is a read that times out on a pipe nobody writes to: no process is started.
+mkfifo "$work/never"
+exec {never}<>"$work/never"
 start_held "$work/again.log" HOLD_AFTER_SDL_QUIT_MS=300
-for _ in $(seq 1000); do
+for _ in $(seq 20000); do
   kill -TERM "$program_pid" 2>/dev/null || break
-  sleep 0.01
+  read -r -t 0.001 -u "$never" _ || true
 done
-expect_clean_end "SIGTERM sent again and again"
+expect_clean_end "SIGTERM sent every millisecond"
+
+# ---- SIGTERM or SIGINT while the main thread is held before its wait for window
+# events: SDL has last looked at its events, the wait has not begun. Once the title
+# has faded in, the program waits for a key and nothing wakes it: one message that asks
+# for nothing wakes the main thread, which is held on its way back to sleep.
+mkdir -p "$work/gate"
+for signal in TERM INT; do
+  rm -f "$work/gate/held"
+  start_held "$work/held-wait-$signal.log" HOLD_BEFORE_EVENT_WAIT_DIR="$work/gate"
+  expect_window_shows "$work/headless/title.png" "the title"
+  : >"$work/gate/arm"
+  "$close_request" --unknown "$window" || fail "could not send a message"
+  for _ in $(seq 100); do [ -e "$work/gate/held" ] && break; sleep 0.1; done
+  [ -e "$work/gate/held" ] || fail "the main thread was never held before its wait for window events"
+  kill -"$signal" "$program_pid"
+  : >"$work/gate/release"
+  expect_clean_end "SIG$signal with the main thread held before its wait for window events"
+done
+
+# ---- SIGTERM or SIGINT sent as SDL starts, before the window exists.
+for signal in TERM INT; do
+  status=0
+  (cd "$work/app" && timeout 20 env LD_PRELOAD="$signal_at_sdl_init" SIGNAL_AT_SDL_INIT="$signal" ./tintarium) \
+    >"$work/at-sdl-init-$signal.log" 2>&1 || status=$?
+  [ "$status" = 0 ] || fail "exit status $status after SIG$signal sent as SDL started"
+  left=$(program_processes)
+  [ -z "$left" ] || fail "processes of the program left after SIG$signal sent as SDL started: $left"
+done
 
 # ---- The locale is set only while the program has one thread.
 start_program_in "$work/app" "$work/locale.log" LD_PRELOAD="$locale_probe"

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -25,6 +24,8 @@
 #include "platform/window/page_handoff.h"
 #include "platform/window/page_window.h"
 #include "platform/window/planner_done.h"
+#include "platform/window/termination_request.h"
+#include "platform/window/termination_signals.h"
 #include "platform/window/x11_wake_guard.h"
 
 
@@ -39,14 +40,6 @@ constexpr auto wake_margin = std::chrono::microseconds(500);
 constexpr double seconds_per_day = 86400.0;
 
 double steady_seconds() { return std::chrono::duration<double>(Clock::now().time_since_epoch()).count(); }
-
-// Once the planner has finished, a termination signal asks for nothing that is not
-// under way already. SDL hands SIGINT and SIGTERM back to their default action as it
-// quits, and one that came then would end the process with a status of failure.
-void ignore_termination_signals() {
-    std::signal(SIGINT, SIG_IGN);
-    std::signal(SIGTERM, SIG_IGN);
-}
 
 }  // namespace
 
@@ -70,6 +63,9 @@ struct WindowFrontend::Shared {
     // announces it.
     MainThreadWaker waker;
     PlannerDone planner{waker};
+    // SIGINT and SIGTERM close the window as a close request does.
+    TerminationRequest termination{waker};
+    TerminationSignalThread signal_thread;
     PageHandoff handoff{[this] { waker.wake(); }};
     Beeper beeper{[this] { waker.wake(); }};
     // The planner waits for the answer: the page it has drawn is finished.
@@ -98,9 +94,17 @@ struct WindowFrontend::Shared {
         if (runtime.close_requested()) throw ProgramEnded{};
     }
 
+    // Main thread: no wake-up goes out after this. The signal thread ends first, so that
+    // it cannot outlive what it hands over to; a signal sent from then on stays pending,
+    // blocked in every thread, and asks for nothing: the program is ending.
+    void stop_wake_ups() {
+        signal_thread.stop();
+        waker.close();
+    }
+
     // Main thread: the wake-ups stop first, so that none is under way while SDL quits.
     void end_video() {
-        waker.close();
+        stop_wake_ups();
         beeper.close();
         if (video_started) SDL_Quit();
         video_started = false;
@@ -154,6 +158,10 @@ KeyModifiers modifiers_of(uint16_t mod) {
 bool WindowFrontend::start_video() {
     Shared& shared = *shared_;
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // SIGINT and SIGTERM are the program's own (termination_signals.h). SDL's handlers
+    // would only note one, to be turned into a quit event when it next looks at its
+    // events, which a signal that came just after that look waits for in vain.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     shared.trace.video_starting();
     guard_x11_wake_ups();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -175,6 +183,10 @@ bool WindowFrontend::start_video() {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
     shared.waker.open();
+    // Started after the video, which starts while the main thread is the only one. A
+    // signal that came earlier has waited, pending, and is taken now; the main thread
+    // finds the request when its loop first looks (run()).
+    shared.signal_thread.start(shared.termination);
     return true;
 }
 
@@ -183,6 +195,8 @@ bool WindowFrontend::run(Runtime& runtime) {
     shared.trace.window_opening();
     auto window = std::make_unique<PageWindow>();
     if (!shared.video_started || !window->open()) {
+        // The program ends with a status of failure whatever comes now: a termination
+        // signal asks for nothing more (end_video() ends the signal thread).
         std::fprintf(stderr, "tintarium: cannot open the window: %s\n", SDL_GetError());
         shared.question.refuse_all();
         window.reset();
@@ -291,8 +305,12 @@ bool WindowFrontend::run(Runtime& runtime) {
     };
 
     while (!shared.planner.done()) {
-        // Asleep until an event (a finished page, a box to show and a beep played out
-        // send one too) or a frame whose turn has come.
+        // A termination signal taken at any moment, before the loop's first pass too,
+        // closes the window; its wake-up ends the wait below if it comes after this look.
+        // With the error box up, the box is refused as for a close request.
+        if (shared.termination.requested()) close();
+        // Asleep until an event (a finished page, a box to show, a beep played out and a
+        // termination signal send one too) or a frame whose turn has come.
         const bool frame_waiting = redraw || shared.handoff.page_waiting();
         const int wait_ms = pacer.event_wait_ms(Clock::now(), frame_waiting);
         SDL_Event event;
@@ -329,11 +347,10 @@ bool WindowFrontend::run(Runtime& runtime) {
         }
     }
     // No wake-up goes out from here on: the planner's last one has gone out before the
-    // window is destroyed, or never will. One still on its way to the display server
-    // meets the X error guard.
-    shared.waker.close();
+    // window is destroyed, or never will, and the signal thread has ended. One still on
+    // its way to the display server meets the X error guard.
+    shared.stop_wake_ups();
     window.reset();
-    ignore_termination_signals();
     shared.end_video();
     return true;
 }

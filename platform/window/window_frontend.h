@@ -20,15 +20,17 @@ public:
     WindowFrontend(const WindowFrontend&) = delete;
     WindowFrontend& operator=(const WindowFrontend&) = delete;
 
-    // Main thread, before any other thread of the program exists: starting SDL's
-    // video sets the process's locale and puts it back, which no other thread may see
-    // half done. False, after one line on stderr, when there is no display.
+    // Main thread, before any other thread of the program exists and with SIGINT and
+    // SIGTERM blocked (block_termination_signals()): starting SDL's video sets the
+    // process's locale and puts it back, which no other thread may see half done. Then
+    // starts the thread that takes those signals. False, after one line on stderr, when
+    // there is no display.
     bool start_video();
     // Main thread, after start_video(): opens the window and shows the page until
-    // planner_finished() is called. Closing the window asks the runtime to end the
-    // planner and keeps serving it until it has. SDL has quit when it returns. False
-    // when no window could be opened (the planner must then be asked to end; every
-    // error box it raises answers No).
+    // planner_finished() is called. Closing the window, SIGINT and SIGTERM ask the
+    // runtime to end the planner and keep serving it until it has. SDL has quit when it
+    // returns. False when no window could be opened (the planner must then be asked to
+    // end; every error box it raises answers No).
     bool run(Runtime& runtime);
 
     // Planner thread, as its last act: run() returns.

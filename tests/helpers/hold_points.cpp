@@ -7,18 +7,31 @@
 //       the thread does after it has not happened yet. A main thread that handles the
 //       wake-up, finds nothing new and goes back to sleep is caught asleep for good.
 //   HOLD_AFTER_SDL_QUIT_MS=N  the thread that called SDL_Quit is held N ms after it:
-//       the window is gone and SDL has handed its signals back, but the process runs.
+//       the window is gone and SDL has quit, but the process runs.
+//   HOLD_BEFORE_EVENT_WAIT_DIR=DIR  once the test has made the file DIR/arm, the main
+//       thread is held before SDL's next wait for window events that would sleep (a
+//       poll() for reading without a time limit, made by SDL, with nothing readable
+//       yet). The library removes DIR/arm, makes DIR/held and holds the thread until the
+//       test makes DIR/release, which it removes. Whatever the test sends meanwhile
+//       comes after SDL has last looked at its events and before the wait: only a
+//       wake-up that reaches the wait itself ends it. The X library's own round trips
+//       are not held.
 //
-// Only the program's own calls are held; SDL's calls inside the library are not seen.
+// Only the program's own calls to SDL are held, and SDL's own wait for events; SDL's
+// other calls inside the library are not seen.
 
 #include <SDL.h>
 #include <dlfcn.h>
+#include <poll.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <string>
 
 namespace {
 
@@ -39,13 +52,45 @@ Function next_definition(const char* name) {
     return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
 }
 
+bool on_main_thread() { return syscall(SYS_gettid) == getpid(); }
+
+bool called_from_sdl(const void* return_address) {
+    Dl_info caller{};
+    return dladdr(return_address, &caller) != 0 && caller.dli_fname != nullptr &&
+           std::strstr(caller.dli_fname, "libSDL2") != nullptr;
+}
+
+bool waits_to_read(const pollfd* descriptors, nfds_t count) {
+    for (nfds_t i = 0; i < count; ++i) {
+        if ((descriptors[i].events & POLLIN) != 0) return true;
+    }
+    return false;
+}
+
+bool file_exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+// The test's own steps take their time on a loaded machine: the hold ends without the
+// release only after a limit that catches a test that never sends it.
+constexpr long release_limit_ms = 60000;
+constexpr long release_check_ms = 2;
+
+void hold_while_armed(const std::string& folder) {
+    if (unlink((folder + "/arm").c_str()) != 0) return;
+    const std::string release = folder + "/release";
+    if (FILE* held = std::fopen((folder + "/held").c_str(), "w")) std::fclose(held);
+    for (long waited = 0; waited < release_limit_ms && !file_exists(release); waited += release_check_ms) {
+        hold(release_check_ms);
+    }
+    unlink(release.c_str());
+}
+
 }  // namespace
 
 extern "C" int SDL_PushEvent(SDL_Event* event) {
     static const auto next = next_definition<int (*)(SDL_Event*)>("SDL_PushEvent");
     static const long hold_ms = milliseconds_in("HOLD_AFTER_WAKE_UP_MS");
     const int result = next(event);
-    if (syscall(SYS_gettid) != getpid()) hold(hold_ms);
+    if (!on_main_thread()) hold(hold_ms);
     return result;
 }
 
@@ -53,4 +98,16 @@ extern "C" void SDL_Quit() {
     static const auto next = next_definition<void (*)()>("SDL_Quit");
     next();
     hold(milliseconds_in("HOLD_AFTER_SDL_QUIT_MS"));
+}
+
+extern "C" int poll(pollfd* descriptors, nfds_t count, int timeout_ms) {
+    static const auto next = next_definition<int (*)(pollfd*, nfds_t, int)>("poll");
+    static const char* const folder = std::getenv("HOLD_BEFORE_EVENT_WAIT_DIR");
+    // A wait that would not sleep leaves nothing to hold: the test's arming waits for
+    // one that would.
+    if (folder != nullptr && timeout_ms < 0 && on_main_thread() && waits_to_read(descriptors, count) &&
+        called_from_sdl(__builtin_return_address(0)) && next(descriptors, count, 0) == 0) {
+        hold_while_armed(folder);
+    }
+    return next(descriptors, count, timeout_ms);
 }
