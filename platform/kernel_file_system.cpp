@@ -86,11 +86,4 @@ bool on_kernel_file_system(const struct statfs& file_system, dev_t device,
     return false;
 }
 
-bool path_on_kernel_file_system(const std::string& path) {
-    struct statfs file_system {};
-    struct stat info {};
-    return statfs(path.c_str(), &file_system) == 0 && stat(path.c_str(), &info) == 0 &&
-           on_kernel_file_system(file_system, info.st_dev);
-}
-
 }  // namespace platform

@@ -3,7 +3,6 @@
 #include <sys/statfs.h>
 #include <sys/types.h>
 
-#include <string>
 #include <vector>
 
 namespace platform {
@@ -19,8 +18,5 @@ namespace platform {
 // that the several looks of one open read the table once.
 bool on_kernel_file_system(const struct statfs& file_system, dev_t device,
                            std::vector<dev_t>* ordinary_memory_devices = nullptr);
-
-// The file or folder that a host path names; false when it cannot be looked at.
-bool path_on_kernel_file_system(const std::string& path);
 
 }  // namespace platform

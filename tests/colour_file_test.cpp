@@ -68,6 +68,14 @@ void put_record(Bytes& bytes, int record, int red, int green, int blue, float va
 
 float value_of(int red, int green, int blue) { return static_cast<float>(65536 * blue + 256 * green + red); }
 
+// The 180 bytes of a colour file whose first colour box (record 2) holds these levels,
+// every other record zero.
+Bytes file_with_first_box(int red, int green, int blue) {
+    Bytes bytes(180, '\0');
+    put_record(bytes, 2, red, green, blue, value_of(red, green, blue));
+    return bytes;
+}
+
 // The 180 bytes of a colour file holding the editor's starting colours.
 Bytes default_palette_file() {
     Bytes bytes(180, '\0');
@@ -536,8 +544,7 @@ std::set<std::string> names_in(const FolderRun& folder) {
 // "rosé.col" opens by typing its name.
 TEST(ColourFilesNames, TypedCharactersBeyondAsciiAreTheHostsUtf8) {
     FolderRun folder;
-    Bytes rose(180, '\0');
-    put_record(rose, 2, 1, 2, 3, value_of(1, 2, 3));
+    const Bytes rose = file_with_first_box(1, 2, 3);
     const std::string rose_name = "ros\xc3\xa9.col", cafe_name = "caf\xc3\xa9.col";
     write_bytes(folder.path(rose_name), rose);
 
@@ -556,8 +563,7 @@ TEST(ColourFilesNames, TypedCharactersBeyondAsciiAreTheHostsUtf8) {
 // it.
 TEST(ColourFilesNames, AccentedCapitalsFindTheFileOfSmallLetters) {
     FolderRun folder;
-    Bytes cafe(180, '\0');
-    put_record(cafe, 2, 1, 2, 3, value_of(1, 2, 3));
+    const Bytes cafe = file_with_first_box(1, 2, 3);
     const std::string cafe_name = "caf\xc3\xa9.col", typed = "CAF\xc3\x89.COL";
     write_bytes(folder.path(cafe_name), cafe);
 
@@ -580,11 +586,8 @@ TEST(ColourFilesNames, AccentedCapitalsFindTheFileOfSmallLetters) {
 TEST(ColourFilesNames, OfTwoNamesByAccentedCaseTheExactOneWinsElseTheFirst) {
     FolderRun folder;
     const std::string first = "Caf\xc3\xa9.col", second = "caf\xc3\x89.col";
-    Bytes first_file(180, '\0'), second_file(180, '\0');
-    put_record(first_file, 2, 1, 2, 3, value_of(1, 2, 3));
-    put_record(second_file, 2, 4, 5, 6, value_of(4, 5, 6));
-    write_bytes(folder.path(first), first_file);
-    write_bytes(folder.path(second), second_file);
+    write_bytes(folder.path(first), file_with_first_box(1, 2, 3));
+    write_bytes(folder.path(second), file_with_first_box(4, 5, 6));
 
     const scenario::Run run = folder.run(to_editor + "{F2}" + second + "{ENTER}{SNAP exact}{F2}CAF\xc3\x89.COL{ENTER}" +
                                          "{SNAP by_case}{F2}caf\xc3\xa9.col{ENTER}{SNAP small}");

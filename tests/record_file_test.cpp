@@ -9,6 +9,7 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -308,7 +309,11 @@ TEST_F(DevicesFileFolder, LinkToANewNameInAKernelFolderMakesNothing) {
             !isolated_child::read_only_device_folder())
             return isolated_child::skipped;
         std::vector<std::string> names = {"probe.col", "to-probe.col"};
-        if (platform::path_on_kernel_file_system("/dev")) names.push_back("device.col");
+        struct statfs dev_file_system {};
+        struct stat dev_info {};
+        if (statfs("/dev", &dev_file_system) == 0 && stat("/dev", &dev_info) == 0 &&
+            platform::on_kernel_file_system(dev_file_system, dev_info.st_dev))
+            names.push_back("device.col");
         for (const std::string& name : names) {
             RecordFile file;
             const int result = file.open(dir + "/" + name);
