@@ -148,8 +148,9 @@ Road walk_road(const std::string& path) {
     constexpr int most_links = 40;
     const int held = O_PATH | O_NOFOLLOW | O_CLOEXEC;
     std::deque<std::string> parts;
-    // Whether the last part must be a folder; a link's content decides it when the link
-    // is the last part.
+    // Whether the last part must be a folder: the typed name ends with a separator, or a
+    // link that is the last part leads to a name that does. A link never takes the
+    // typed form away: "link\" names a folder wherever the link leads.
     bool folder_named = push_parts(path, parts);
 
     Road road;
@@ -194,7 +195,7 @@ Road walk_road(const std::string& path) {
                 return refused_road(RecordFile::open_error(ENOENT));
             content.resize(static_cast<size_t>(length));
             const bool names_folder = push_parts(content, parts);
-            if (last) folder_named = names_folder;
+            if (last) folder_named = folder_named || names_folder;
             if (content.front() == '/') {
                 if (const int failed = start_at("/")) return refused_road(failed);
             }

@@ -508,6 +508,44 @@ TEST(ColourFilesBadInput, RoadsThroughTheProcessFolderAreRefusedAndWriteNothing)
     EXPECT_TRUE(fs::is_symlink(folder.path("elsewhere.col")));
 }
 
+// A typed name that ends with a separator names a folder, through links as well: the
+// link's own text does not take the separator away. Nothing is written or made.
+TEST(ColourFilesBadInput, FolderFormHoldsThroughLinks) {
+    const Bytes stored = file_with_first_box(1, 2, 3);
+    std::vector<std::string> not_a_folder = {"error 76 Path not found box yes"};
+    not_a_folder.insert(not_a_folder.end(), 14, "error 52 Bad file name or number box yes");
+    std::vector<std::string> cannot_be_made = {"error 70 Permission denied box yes"};
+    cannot_be_made.insert(cannot_be_made.end(), 14, "error 52 Bad file name or number box yes");
+    struct Case {
+        std::string name;
+        const std::vector<std::string>& errors;
+    };
+    const std::vector<Case> cases = {
+        {"a.col\\", not_a_folder},   {"lf\\", not_a_folder},         {"lf/", not_a_folder},
+        {"chain\\", not_a_folder},   {"new.col\\", cannot_be_made}, {"ld\\", cannot_be_made},
+        {"ldc\\", cannot_be_made},
+    };
+    for (const std::string key : {"{F2}", "{F4}"}) {
+        for (const Case& c : cases) {
+            FolderRun folder;
+            write_bytes(folder.path("a.col"), stored);
+            fs::create_symlink("a.col", folder.path("lf"));
+            fs::create_symlink("lf", folder.path("chain"));
+            fs::create_symlink("new.col", folder.path("ld"));
+            fs::create_symlink("ld", folder.path("ldc"));
+            const std::string script = to_editor + key + c.name + "{ENTER}" + repeat("{YES}", 15);
+            const scenario::Run run = folder.run(script);
+            const std::string what = key + c.name;
+            EXPECT_EQ(run.exit_status, 0) << what << dump_events(run);
+            EXPECT_EQ(errors_of(run), c.errors) << what << dump_events(run);
+            EXPECT_EQ(read_bytes(folder.path("a.col")), stored) << what;
+            std::set<std::string> names;
+            for (const auto& entry : fs::directory_iterator(folder.dir.path)) names.insert(entry.path().filename());
+            EXPECT_EQ(names, (std::set<std::string>{"a.col", "lf", "chain", "ld", "ldc"})) << what;
+        }
+    }
+}
+
 // ---- A file that can only be read
 
 using read_only_file::ReadOnlyFile;
