@@ -86,7 +86,7 @@ void Runtime::fail(int number, const Where& where) {
 
 void Runtime::boundary() {
     ++steps_;
-    if (close_requested_.load()) throw ProgramEnded{0};
+    if (close_requested_.load() && uncuttable_scopes_ == 0) throw ProgramEnded{0};
     const int step_error = pending_error_;
     dispatch_error();
     check_printer_idle();
@@ -111,6 +111,9 @@ void Runtime::dispatch_error() {
         handler();
         return;
     }
+    // A close that waits for steps it may not cut refuses the box, as it refuses one
+    // that is up.
+    end_wait_if_close_requested();
     const ErrorReport report{number, error_message(number), source_position(where),
                              "Unhandled Error #" + std::to_string(number) + " - tintarium"};
     if (!frontend_.ask_continue(report)) throw ProgramEnded{0};
@@ -151,6 +154,19 @@ void Runtime::request_close() {
     keyboard_.stop_waits();
 }
 
+void Runtime::end_wait_if_close_requested() const {
+    if (close_requested_.load()) throw ProgramEnded{0};
+}
+
+Runtime::UncuttableSteps::UncuttableSteps(Runtime& runtime) : runtime_(runtime) {
+    // A close requested before the steps begin is not theirs to hold up: it ends the
+    // planner before the first of them, as it would at the boundary just passed.
+    if (runtime_.uncuttable_scopes_ == 0 && runtime_.close_requested_.load()) throw ProgramEnded{0};
+    ++runtime_.uncuttable_scopes_;
+}
+
+Runtime::UncuttableSteps::~UncuttableSteps() { --runtime_.uncuttable_scopes_; }
+
 // ---- Keyboard
 
 PlannerWait Runtime::key_poll_wait() {
@@ -170,6 +186,7 @@ std::string Runtime::read_key(Where) {
     if (!key) {
         // The front end may press a key here (a script) or wait for one.
         frontend_.wait_for_input(*this, key_poll_wait());
+        end_wait_if_close_requested();
         timer_read_since_key_poll_ = false;
         key = keyboard_.take();
     }
@@ -234,9 +251,9 @@ std::string Runtime::input_statement(Where) {
     for (;;) {
         std::optional<std::string> key = keyboard_.take();
         if (!key) {
-            if (close_requested_.load()) throw ProgramEnded{0};
+            end_wait_if_close_requested();
             frontend_.wait_for_input(*this, next_character);
-            if (close_requested_.load()) throw ProgramEnded{0};
+            end_wait_if_close_requested();
             continue;
         }
         if (key->size() != 1) continue;  // extended keys are ignored
@@ -284,6 +301,7 @@ float Runtime::timer_function(Where) {
         const PlannerWait next_step{.keys = {.typed = false, .trapped = handlers_can_start()},
                                     .longest_seconds = seconds_to_next_timer_step(frontend_.clock_seconds())};
         frontend_.wait_for_timer_step(*this, next_step);
+        end_wait_if_close_requested();
         value = timer_reading(frontend_.clock_seconds());
     }
     boundary();
@@ -315,7 +333,7 @@ void Runtime::end_program(Where) {
     // No handler runs any more: only a typed key ends the wait.
     const PlannerWait new_key{.keys = {.typed = true, .trapped = false}, .longest_seconds = {}};
     for (;;) {
-        if (close_requested_.load()) throw ProgramEnded{0};
+        end_wait_if_close_requested();
         if (keyboard_.take()) throw ProgramEnded{0};
         frontend_.wait_for_input(*this, new_key);
     }

@@ -116,9 +116,31 @@ public:
     // A step boundary of the planner's own (a pass of a loop that calls no operation).
     void step(Where where = Where::current());
 
+    // Steps that a close request may not cut: while one is held, a close ends the
+    // planner at the first boundary after the last one is let go, not at the boundaries
+    // within. Errors, the error handler and function-key traps are dispatched as ever;
+    // a handler that transfers control out of the steps lets them go as it unwinds. A
+    // wait within them (a key, the timer's next step, the unhandled-error box) still
+    // ends at once for a close: it is where nothing is under way. Scopes nest. A close
+    // that is already requested when the outermost one is taken ends the planner there,
+    // before any of its steps: only a close that comes once they have begun waits.
+    // Planner thread only.
+    class UncuttableSteps {
+    public:
+        explicit UncuttableSteps(Runtime& runtime);
+        ~UncuttableSteps();
+        UncuttableSteps(const UncuttableSteps&) = delete;
+        UncuttableSteps& operator=(const UncuttableSteps&) = delete;
+
+    private:
+        Runtime& runtime_;
+    };
+
     // ---- For front ends and tests (any thread unless noted)
     Keyboard& keyboard() { return keyboard_; }
-    void request_close();  // the window was closed: the planner ends at its next boundary
+    // The window was closed: the planner ends at its next boundary (after the steps that
+    // a close may not cut, when some are under way).
+    void request_close();
     bool close_requested() const { return close_requested_.load(); }
     PageImage copy_page() const;
     void copy_page(PageImage& out) const;  // into a page the caller keeps
@@ -134,6 +156,8 @@ private:
     void boundary();                             // dispatches errors and traps
     void dispatch_error();
     void dispatch_traps();
+    // A close request ends any wait at once, within steps that it may not cut too.
+    void end_wait_if_close_requested() const;
     // Whether a function-key handler may start at a boundary now. A wait ends for a
     // counted press only then: otherwise it would end at once, again and again.
     bool handlers_can_start() const { return !trap_handler_running_ && !error_handler_running_ && !traps_held_; }
@@ -148,6 +172,7 @@ private:
     Keyboard keyboard_;
     mutable std::mutex page_mutex_;
     std::atomic<bool> close_requested_{false};
+    int uncuttable_scopes_ = 0;  // UncuttableSteps held now
 
     // The step's first error, waiting for the boundary.
     int pending_error_ = 0;

@@ -851,4 +851,63 @@ TEST(ColourFilesState, DialogsLeaveTheStateTheInterruptedRoutineSees) {
     EXPECT_EQ(saved.substr(12, 6), Bytes(6, '\0'));
 }
 
+// ---- A close during a save
+
+// The window is closed right as an unhandled-error box is answered: a close that comes
+// in the middle of a save.
+class CloseAtTheBox : public TypedKeys {
+public:
+    platform::Runtime* runtime = nullptr;
+    bool answer = true;
+    bool ask_continue(const platform::ErrorReport& report) override {
+        TypedKeys::ask_continue(report);
+        runtime->request_close();
+        return answer;
+    }
+};
+
+// A close that comes once the save has begun waits for its last record and the file's
+// closing; the program then ends at the next step. Here it comes with the box of an
+// overflow in box 1's blue level, on the save's first record. Answered Yes, the save
+// goes on and writes every record over the old file; answered No, the program ends
+// there, as N does, and the file is as it was.
+TEST(ColourFilesClose, CloseDuringTheSaveWaitsForItsLastRecord) {
+    for (const bool yes : {true, false}) {
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        const scenario::TempDir dir = scenario::make_temp_dir();
+        const fs::path file = fs::path(dir.path) / "pal1";
+        const Bytes old(180, '\xA5');
+        write_bytes(file, old);
+
+        CloseAtTheBox keys;
+        platform::Runtime runtime(keys);
+        keys.runtime = &runtime;
+        keys.answer = yes;
+        planner::Planner planner(runtime);
+        runtime.set_screen_mode(12);
+        Bytes expected = old;
+        for (int box = 1; box <= 14; ++box) {
+            const Box& b = editor_defaults[box - 1];
+            planner.red_level[box + 1] = static_cast<float>(b.red);
+            planner.green_level[box + 1] = static_cast<float>(b.green);
+            planner.blue_level[box + 1] = static_cast<float>(b.blue);
+            planner.palette_value[box + 1] = b.value;
+            // The overflowing field keeps the 0 that the write buffer holds.
+            put_record(expected, box + 1, b.red, b.green, box == 1 ? 0 : b.blue, b.value);
+        }
+        planner.blue_level[2] = 40000;
+
+        keys.type(file.string());
+        if (yes) {
+            EXPECT_NO_THROW(planner.save_dialog());
+            EXPECT_EQ(read_bytes(file), expected);
+            EXPECT_THROW(runtime.step(), platform::ProgramEnded);
+        } else {
+            EXPECT_THROW(planner.save_dialog(), platform::ProgramEnded);
+            EXPECT_EQ(read_bytes(file), old);
+        }
+        EXPECT_EQ(keys.boxed, std::vector<int>{6});
+    }
+}
+
 }  // namespace

@@ -294,6 +294,83 @@ TEST_F(DispatchTest, RuntimeDispatchCloseEndsAtTheNextBoundary) {
     EXPECT_THROW(rt.read_key(), ProgramEnded);
 }
 
+// A close that comes during steps that it may not cut ends the planner at the first
+// boundary after the outermost scope of them is let go; errors and traps are dispatched
+// within as ever, and a transfer of control out of the scope lets it go too.
+TEST_F(DispatchTest, RuntimeDispatchCloseWaitsForUncuttableSteps) {
+    trap(2);
+    rt.set_error_handler([this] { log.push_back("handler"); });
+    rt.arm_error_handler(true);
+    {
+        const Runtime::UncuttableSteps outer(rt);
+        rt.step();
+        rt.request_close();
+        rt.step();
+        {
+            const Runtime::UncuttableSteps inner(rt);  // taken after the close: held
+            rt.keyboard().press(function_key(2));
+            rt.step();
+        }
+        rt.raise_error(platform::error::file_not_found);
+        rt.step();
+    }
+    EXPECT_EQ(log, (std::vector<std::string>{"F2", "handler"}));
+    EXPECT_THROW(rt.step(), ProgramEnded);
+
+    FakeFrontend jumping_frontend;
+    Runtime jumping(jumping_frontend);
+    jumping.set_error_handler([] { throw Jump{}; });
+    jumping.arm_error_handler(true);
+    try {
+        const Runtime::UncuttableSteps steps(jumping);
+        jumping.request_close();
+        jumping.raise_error(platform::error::illegal_function_call);
+        jumping.step();
+    } catch (const Jump&) {
+    }
+    EXPECT_THROW(jumping.step(), ProgramEnded);
+}
+
+// Only a close that comes once the steps have begun waits for them: one requested before
+// ends the planner as the outermost scope is taken. A wait within the steps (a key, the
+// timer's next step, the unhandled-error box) ends at once for a close.
+TEST_F(DispatchTest, RuntimeDispatchCloseBeforeOrWhileWaitingEndsAtOnce) {
+    rt.request_close();
+    EXPECT_THROW(Runtime::UncuttableSteps{rt}, ProgramEnded);
+
+    struct Wait {
+        const char* what;
+        std::function<void(Runtime&, FakeFrontend&)> run;
+    };
+    const Wait waits[] = {
+        {"key poll",
+         [](Runtime& runtime, FakeFrontend& frontend) {
+             frontend.on_wait = [](Runtime& waiting) { waiting.request_close(); };
+             runtime.read_key();
+         }},
+        {"timer's next step",
+         [](Runtime& runtime, FakeFrontend&) {
+             runtime.timer_function();
+             runtime.request_close();
+             runtime.timer_function();  // the same reading again: the wait polls
+         }},
+        {"error box",
+         [](Runtime& runtime, FakeFrontend&) {
+             runtime.request_close();
+             runtime.raise_error(platform::error::illegal_function_call);
+             runtime.step();
+         }},
+    };
+    for (const Wait& wait : waits) {
+        SCOPED_TRACE(wait.what);
+        FakeFrontend frontend_of_case;
+        Runtime runtime(frontend_of_case);
+        const Runtime::UncuttableSteps steps(runtime);
+        EXPECT_THROW(wait.run(runtime, frontend_of_case), ProgramEnded);
+        EXPECT_TRUE(frontend_of_case.boxes.empty()) << "a box refused by the close is not shown";
+    }
+}
+
 TEST_F(DispatchTest, RuntimeDispatchLineInputEditsAndRefusesCommas) {
     rt.set_screen_mode(12);
     rt.locate_cursor(5, 10);

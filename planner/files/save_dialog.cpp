@@ -24,6 +24,10 @@ void Planner::save_dialog() {
     if (file_name_cancels(*this)) return;
 
     with_colour_file(*this, [&] {
+        // A close request that comes from the opening on waits for the file's closing:
+        // cut short, the save would leave the file part new and part old. One that came
+        // before ends the program here, before the file is opened or made.
+        const platform::Runtime::UncuttableSteps whole_save(rt);
         rt.open_file(file_name);
         for (loop_index = 2; loop_index <= 15; loop_index = loop_index + 1) {
             store_level(rt, write_record, colour_record::blue_offset, blue_level[loop_index]);
