@@ -74,5 +74,10 @@ int main() {
         if (!frontend.wait_planner_finished(std::chrono::seconds(5))) std::_Exit(1);
     }
     planner_thread.join();
-    return window_shown ? exit_status : 1;
+    const int status = window_shown ? exit_status : 1;
+    // The planner has ended, and what it wrote to files went out with each write: a
+    // printer thread held up inside the printing library holds nothing of it, and the
+    // process ends without waiting for that thread.
+    if (!frontend.finish_printing()) std::_Exit(status);
+    return status;
 }

@@ -17,17 +17,12 @@ ppd=$(ls /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd /usr/share/ppd/cups-pdf/*.ppd 
 [ -n "$ppd" ] || skip "the cups-pdf PPD is missing"
 
 work=$(mktemp -d /tmp/tintarium-cups.XXXXXX)
-cupsd_pid=
+source "$(dirname "$0")/lib/private_cupsd.sh" "$work"
 out_dir=
 out_dir_made=no
-before_list="$work/pdfs-before"
 
 cleanup() {
-  if [ -n "$cupsd_pid" ] && kill -0 "$cupsd_pid" 2>/dev/null; then
-    kill "$cupsd_pid"
-    for _ in $(seq 1 50); do kill -0 "$cupsd_pid" 2>/dev/null || break; sleep 0.1; done
-    kill -0 "$cupsd_pid" 2>/dev/null && kill -9 "$cupsd_pid"
-  fi
+  stop_private_cupsd
   # Remove the PDFs this test made, and the output folder if the test made it.
   if [ -n "$out_dir" ] && [ -d "$out_dir" ]; then
     find "$out_dir" -maxdepth 1 -name '*.pdf' -newer "$work/start" -print0 2>/dev/null | xargs -0 -r rm -f
@@ -48,47 +43,7 @@ out_dir=${out_dir//'${USER}'/$user}
 touch "$work/start"
 sleep 1
 
-mkdir -p "$work"/{root,spool,cache,state,log,tmp}
-chmod 1777 "$work/tmp"  # filters run as the lp user
-chmod 755 "$work"
-cat >"$work/cups-files.conf" <<CONF
-ServerRoot $work/root
-RequestRoot $work/spool
-TempDir $work/tmp
-CacheDir $work/cache
-StateDir $work/state
-ServerBin /usr/lib/cups
-DataDir /usr/share/cups
-AccessLog $work/log/access_log
-ErrorLog $work/log/error_log
-PageLog $work/log/page_log
-SystemGroup root
-CONF
-cat >"$work/cupsd.conf" <<CONF
-LogLevel info
-Listen $work/cups.sock
-Browsing No
-DefaultAuthType None
-<Location />
-  Order allow,deny
-  Allow all
-</Location>
-<Policy default>
-  <Limit All>
-    Order deny,allow
-  </Limit>
-</Policy>
-CONF
-
-# The clients talk to this cupsd only, with no default taken from the environment.
-export CUPS_SERVER="$work/cups.sock"
-export HOME="$work"
-unset LPDEST PRINTER
-
-cupsd -f -c "$work/cupsd.conf" -s "$work/cups-files.conf" >"$work/log/stdout" 2>&1 &
-cupsd_pid=$!
-for _ in $(seq 1 100); do lpstat -r >/dev/null 2>&1 && break; sleep 0.1; done
-lpstat -r >/dev/null 2>&1 || { cat "$work/log/stdout" "$work/log/error_log" 2>/dev/null; echo "cupsd did not start"; exit 1; }
+start_private_cupsd || exit 1
 
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }

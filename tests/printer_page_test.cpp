@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -147,7 +148,9 @@ TEST(DevicesPrinterPage, RuntimeHandsPagesOverWhenFullIdleAndAtTheEnd) {
 }
 
 // Runs only under tests/cups_print_test.sh, which sets up a CUPS service and says
-// whether it has a default destination ("sent") or not ("dropped").
+// whether it has a default destination ("sent") or not ("dropped"). The page is handed
+// over as at the end of the run, and the end waits for it: the service answers in time,
+// so nothing is given up.
 TEST(DevicesCupsPrinter, SendsToTheDefaultDestinationOrDropsQuietly) {
     const char* expect = std::getenv("TINTARIUM_CUPS_EXPECT");
     if (!expect) GTEST_SKIP() << "needs the CUPS service of tests/cups_print_test.sh";
@@ -155,8 +158,11 @@ TEST(DevicesCupsPrinter, SendsToTheDefaultDestinationOrDropsQuietly) {
     lines[1].replace(0, 62, " Color        red           green         blue            code");
     lines[3].replace(0, 25, " 1            36          ");
     platform::CupsPrinter printer;
+    testing::internal::CaptureStderr();
     printer.submit(lines);
-    printer.wait_idle();
+    const auto now = platform::CupsPrinter::Clock::now();
+    EXPECT_TRUE(printer.finish(now + std::chrono::seconds(60), now + std::chrono::seconds(70)));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     if (std::string(expect) == "sent") {
         EXPECT_EQ(printer.pages_sent(), 1);
         EXPECT_EQ(printer.pages_dropped(), 0);

@@ -3,7 +3,12 @@
 namespace platform::window {
 
 void TerminationRequest::signal_taken() {
-    if (!requested_.exchange(true)) waker_.wake();
+    const bool signalled_before = requested_.exchange(true);
+    if (signalled_before || closing_.load()) {
+        end_at_once_();
+    } else {
+        waker_.wake();
+    }
 }
 
 }  // namespace platform::window

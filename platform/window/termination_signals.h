@@ -7,7 +7,8 @@
 
 namespace platform::window {
 
-// SIGINT and SIGTERM ask the program to close, as the window's close button does. The
+// SIGINT and SIGTERM ask the program to close, as the window's close button does; one
+// that comes while it is closing asks it to end without waiting for the printer. The
 // program owns them: they are blocked in every thread, so the kernel never delivers
 // them (no default action ends the process, no handler runs on whichever thread they
 // land), and one thread of the window's takes them with sigwait().
@@ -18,8 +19,10 @@ namespace platform::window {
 // process ends is dropped with it.
 void block_termination_signals();
 
-// The thread that takes the signals and hands them to the main thread as a request to
-// close. It sleeps in sigwait() between signals.
+// The thread that takes the signals and hands them over (termination_request.h): as a
+// request to close, or, once the program is closing, to end at once. It runs until the
+// program's last wait, for the printer, is over, and sleeps in sigwait() between
+// signals.
 class TerminationSignalThread {
 public:
     TerminationSignalThread() = default;

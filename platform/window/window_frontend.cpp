@@ -38,6 +38,14 @@ using Clock = std::chrono::steady_clock;
 // that the clock read on waking is surely past it.
 constexpr auto wake_margin = std::chrono::microseconds(500);
 constexpr double seconds_per_day = 86400.0;
+// At the end the printer has this long from the ending's start (a close request, the
+// first termination signal, or the planner's end) to send what is left, and at least
+// the shorter time once the planner has finished. Then it gives up, which the printing
+// library acts on within a second or two (it waits a second for each answer before it
+// asks whether to go on); a printer thread still inside it after that is left behind.
+constexpr auto printer_time_from_ending = std::chrono::milliseconds(2500);
+constexpr auto printer_time_after_planner = std::chrono::seconds(1);
+constexpr auto printer_time_to_give_up = std::chrono::seconds(2);
 
 double steady_seconds() { return std::chrono::duration<double>(Clock::now().time_since_epoch()).count(); }
 
@@ -63,8 +71,9 @@ struct WindowFrontend::Shared {
     // announces it.
     MainThreadWaker waker;
     PlannerDone planner{waker};
-    // SIGINT and SIGTERM close the window as a close request does.
-    TerminationRequest termination{waker};
+    // SIGINT and SIGTERM close the window as a close request does; once it is closing,
+    // they end the program at once, without waiting for the printer.
+    TerminationRequest termination{waker, [this] { printer.end_at_once(); }};
     TerminationSignalThread signal_thread;
     PageHandoff handoff{[this] { waker.wake(); }};
     Beeper beeper{[this] { waker.wake(); }};
@@ -76,8 +85,19 @@ struct WindowFrontend::Shared {
     CupsPrinter printer;
     FrameTrace trace{started};
     bool video_started = false;
+    // Main thread: when the program began to close.
+    std::optional<Clock::time_point> ending_started;
 
-    ~Shared() { end_video(); }
+    ~Shared() {
+        end_video();
+        signal_thread.stop();
+    }
+
+    // Main thread: the program is closing, from now on.
+    void ending() {
+        if (!ending_started) ending_started = Clock::now();
+        termination.closing();
+    }
 
     // Planner thread: the planner waits. The page it has drawn is finished and goes to
     // the main thread; then it sleeps until `wait` ends.
@@ -94,17 +114,11 @@ struct WindowFrontend::Shared {
         if (runtime.close_requested()) throw ProgramEnded{};
     }
 
-    // Main thread: no wake-up goes out after this. The signal thread ends first, so that
-    // it cannot outlive what it hands over to; a signal sent from then on stays pending,
-    // blocked in every thread, and asks for nothing: the program is ending.
-    void stop_wake_ups() {
-        signal_thread.stop();
-        waker.close();
-    }
-
     // Main thread: the wake-ups stop first, so that none is under way while SDL quits.
+    // The signal thread goes on: what it hands over from now on wakes nothing, and it
+    // ends the program at once (the printer's end_at_once()).
     void end_video() {
-        stop_wake_ups();
+        waker.close();
         beeper.close();
         if (video_started) SDL_Quit();
         video_started = false;
@@ -116,6 +130,18 @@ WindowFrontend::WindowFrontend() : shared_(std::make_unique<Shared>()) {}
 WindowFrontend::~WindowFrontend() = default;
 
 void WindowFrontend::planner_finished() { shared_->planner.finished(); }
+
+bool WindowFrontend::finish_printing() {
+    Shared& shared = *shared_;
+    shared.ending();
+    const auto give_up_at = std::max(*shared.ending_started + printer_time_from_ending,
+                                     Clock::now() + printer_time_after_planner);
+    const bool printer_ended = shared.printer.finish(give_up_at, give_up_at + printer_time_to_give_up);
+    // A signal sent from now on stays pending, blocked in every thread, and asks for
+    // nothing: the program is ending.
+    shared.signal_thread.stop();
+    return printer_ended;
+}
 
 bool WindowFrontend::wait_planner_finished(std::chrono::milliseconds limit) { return shared_->planner.wait(limit); }
 
@@ -196,8 +222,9 @@ bool WindowFrontend::run(Runtime& runtime) {
     auto window = std::make_unique<PageWindow>();
     if (!shared.video_started || !window->open()) {
         // The program ends with a status of failure whatever comes now: a termination
-        // signal asks for nothing more (end_video() ends the signal thread).
+        // signal asks for nothing more than to end at once.
         std::fprintf(stderr, "tintarium: cannot open the window: %s\n", SDL_GetError());
+        shared.ending();
         shared.question.refuse_all();
         window.reset();
         shared.end_video();
@@ -247,6 +274,7 @@ bool WindowFrontend::run(Runtime& runtime) {
     auto close = [&] {
         if (closing) return;
         closing = true;
+        shared.ending();
         runtime.request_close();
         shared.question.refuse_all();
         window->hide();
@@ -347,9 +375,10 @@ bool WindowFrontend::run(Runtime& runtime) {
         }
     }
     // No wake-up goes out from here on: the planner's last one has gone out before the
-    // window is destroyed, or never will, and the signal thread has ended. One still on
-    // its way to the display server meets the X error guard.
-    shared.stop_wake_ups();
+    // window is destroyed, or never will, and what the signal thread hands over wakes
+    // nothing. One still on its way to the display server meets the X error guard.
+    shared.ending();
+    shared.waker.close();
     window.reset();
     shared.end_video();
     return true;
