@@ -108,11 +108,6 @@ void CupsPrinter::submit(std::vector<std::string> lines) {
     changed_.notify_all();
 }
 
-void CupsPrinter::wait_idle() {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return queue_.empty() && !busy_; });
-}
-
 bool CupsPrinter::finish(Clock::time_point give_up_at, Clock::time_point leave_at) {
     std::unique_lock lock(mutex_);
     stopping_ = true;

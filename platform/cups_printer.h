@@ -37,8 +37,6 @@ public:
     // Queues a finished page (60 lines of 80 columns); returns at once. The first page
     // starts the thread that sends them, which inherits the caller's signal mask.
     void submit(std::vector<std::string> lines);
-    // Waits until the queue is empty and nothing is being sent.
-    void wait_idle();
 
     // The end of the run: no page comes after this call. Waits until every page is sent,
     // up to `give_up_at`; then gives up what is left and waits up to `leave_at` for the

@@ -103,17 +103,20 @@ for how in F1 TERM INT close; do
   expect_clean_end "$how after a printout" "$log" "the print service did not answer"
 done
 
-# ---- A second signal, or a first one after F1 and a key, ends the wait at once. The
-# printer gives up only after some seconds; an end within a second of the signal, with
-# the reason it gives, comes before it.
+# ---- A second signal, or a first one after F1 and a key, ends the wait at once: stderr
+# gives the signal as the reason, not the service. The signal is sent once the window has
+# gone, so the program is surely closing (and the first signal has been taken, not merged
+# with the second), and a second later, as a user would. The limit on the end only
+# catches a program that waits for the service.
 for endings in "TERM TERM TERM" "INT INT" "F1 INT"; do
   read -r -a steps <<<"$endings"
   log="$work/${endings// /-}.log"
   start_and_print "$log"
   begin_ending "${steps[0]}"
+  expect_window_gone "$endings"
   sleep 1
   kill -"${steps[1]}" "$program_pid"
-  ends_within 1 || fail "$endings: the program did not end within a second of the second step"
+  ends_within 5 || fail "$endings: the program did not end after the second step"
   if [ "${#steps[@]}" = 3 ]; then
     sleep 1
     kill -"${steps[2]}" "$program_pid" 2>/dev/null || true

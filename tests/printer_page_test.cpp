@@ -181,7 +181,8 @@ TEST(DevicesCupsPrinter, WithoutTheLibraryDropsEveryPageAndSaysSoOnce) {
         platform::CupsPrinter printer("libtintarium-no-such-library.so");
         printer.submit(lines);
         printer.submit(lines);
-        printer.wait_idle();
+        const auto now = platform::CupsPrinter::Clock::now();
+        EXPECT_TRUE(printer.finish(now + std::chrono::seconds(60), now + std::chrono::seconds(70)));
         EXPECT_EQ(printer.pages_sent(), 0);
         EXPECT_EQ(printer.pages_dropped(), 2);
     }

@@ -48,10 +48,6 @@ record_pattern() {  # FILE
   echo "$pattern"
 }
 
-window_visible() {
-  xdotool search --onlyvisible --name '^Tintarium$' 2>/dev/null | grep -qx "$window"
-}
-
 send_close() {  # ENDING
   case $1 in
     TERM | INT) kill -"$1" "$program_pid" ;;
@@ -84,8 +80,7 @@ for ending in TERM INT close together; do
   [ -e "$gate/held" ] || fail "$ending: the save's first write was never held"
   send_close "$ending"
   # The window goes once the close has been passed to the planner.
-  for _ in $(seq 200); do window_visible || break; sleep 0.1; done
-  window_visible && fail "$ending: the window is still shown after the close"
+  expect_window_gone "$ending during a save"
   : >"$gate/release"
 
   wait_for_exit "$ending during a save"

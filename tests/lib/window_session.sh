@@ -56,6 +56,17 @@ program_processes() {
   true
 }
 
+# Whether the program's window is shown; it goes as soon as the program begins to close.
+window_visible() {
+  xdotool search --onlyvisible --name '^Tintarium$' 2>/dev/null | grep -qx "$window"
+}
+
+# Waits up to 10 s for the window to go.
+expect_window_gone() {  # WHAT
+  for _ in $(seq 100); do window_visible || return 0; sleep 0.1; done
+  fail "$1: the window is still shown"
+}
+
 # Waits up to 10 s for the program to end; its exit status is in $exit_status.
 wait_for_exit() {  # WHAT
   for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
