@@ -19,43 +19,15 @@ slow_writes=$build_dir/libslow_writes.so
 source "$(dirname "$0")/../tests/lib/window_session.sh" "$tintarium_bin"
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 
-head -c 180 /dev/zero | tr '\0' '\245' >"$work/old.col"
-mkdir -p "$work/headless" "$work/headless-cwd"
-cp "$work/old.col" "$work/headless-cwd/pal1"
-printf '{SNAP title}xS{SNAP editor}{F4}{SNAP save}pal1{ENTER}' >"$work/save.keys"
-"$script_bin" --out "$work/headless" --cwd "$work/headless-cwd" "$work/save.keys" >"$work/script.log" 2>&1 ||
-  fail "tintarium-script failed"
-expected="$work/headless-cwd/pal1"
-
-# Records 2 to 15 of FILE: N new, O old, ? neither.
-record_pattern() {  # FILE
-  local record pattern='' offset
-  for record in $(seq 2 15); do
-    offset=$(( (record - 1) * 12 + 1 ))
-    if cmp -s <(tail -c +"$offset" "$1" | head -c 12) <(tail -c +"$offset" "$expected" | head -c 12); then
-      pattern+=N
-    elif cmp -s <(tail -c +"$offset" "$1" | head -c 12) <(tail -c +"$offset" "$work/old.col" | head -c 12); then
-      pattern+=O
-    else
-      pattern+='?'
-    fi
-  done
-  echo "$pattern"
-}
+source "$(dirname "$0")/../tests/lib/save_over_old_file.sh" "$script_bin"
 
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 
 whole_new=0 whole_old=0 mixed=0 bad_status=0 longest_ms=0
 for run in $(seq "$runs"); do
-  cp "$work/old.col" "$work/app/pal1"
+  cp "$old" "$work/app/pal1"
   start_program_in "$work/app" "$work/run.log" LD_PRELOAD="$slow_writes" SLOW_WRITES_MS=40
-  expect_window_shows "$work/headless/title.png" "the title"
-  xdotool windowfocus --sync "$window"
-  xdotool key x s
-  expect_window_shows "$work/headless/editor.png" "the editor"
-  xdotool key F4
-  expect_window_shows "$work/headless/save.png" "the save dialog"
-  xdotool type --delay 20 pal1
+  type_save_name
   moment_ms=$(( RANDOM % 800 ))
   xdotool key Return
   sleep "$(printf '0.%03d' "$moment_ms")"

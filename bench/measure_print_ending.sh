@@ -42,13 +42,7 @@ trap 'stop_private_cupsd
       cleanup' EXIT
 touch "$work/start"
 
-mkdir -p "$work/headless"
-printf '{F5}{SNAP editor}M{SNAP menu}P{SNAP printed}' >"$work/print.keys"
-printf '{F5}MP{F1}{SNAP end}' >"$work/end.keys"
-for keys in print end; do
-  "$helpers/tintarium-script" --out "$work/headless" "$work/$keys.keys" >"$work/script.log" 2>&1 ||
-    fail "tintarium-script failed"
-done
+source "$(dirname "$0")/../tests/lib/printout.sh" "$helpers/tintarium-script"
 
 # Starts the build NAME and prints the palette from the editor's menu.
 start_and_print() {  # NAME
@@ -56,13 +50,7 @@ start_and_print() {  # NAME
   program_pid=$!
   started_pids+=("$program_pid")
   window=$(timeout 20 xdotool search --sync --name '^Tintarium$' | head -n1) || fail "no window titled Tintarium"
-  xdotool windowfocus --sync "$window"
-  xdotool key F5
-  expect_window_shows "$work/headless/editor.png" "the editor"
-  xdotool key m
-  expect_window_shows "$work/headless/menu.png" "the menu"
-  xdotool key p
-  expect_window_shows "$work/headless/printed.png" "the editor after the printout"
+  print_from_editor
 }
 
 # Ends the program one way; sets ended_ms, over (1 when it was killed) and status.

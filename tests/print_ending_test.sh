@@ -32,26 +32,12 @@ mkdir -p "$work/home"
 export HOME="$work/home"
 unset LPDEST PRINTER
 
-# The pages the window comes to show on the way: the editor, its menu, the editor again
-# once the menu has printed the palette and closed, a level step after it, and the end
-# prompt.
-mkdir -p "$work/headless"
-printf '{F5}{SNAP editor}M{SNAP menu}P{SNAP printed}{UP}{SNAP stepped}' >"$work/print.keys"
-printf '{F5}MP{F1}{SNAP end}' >"$work/end.keys"
-for keys in print end; do
-  "$script_bin" --out "$work/headless" "$work/$keys.keys" >"$work/script.log" 2>&1 || fail "tintarium-script failed"
-done
+source "$(dirname "$0")/lib/printout.sh" "$script_bin"
 
 # Starts the program and prints the palette from the editor's menu.
 start_and_print() {  # LOG
   start_program_in "$work/app" "$1"
-  xdotool windowfocus --sync "$window"
-  xdotool key F5
-  expect_window_shows "$work/headless/editor.png" "the editor"
-  xdotool key m
-  expect_window_shows "$work/headless/menu.png" "the menu"
-  xdotool key p
-  expect_window_shows "$work/headless/printed.png" "the editor after the printout"
+  print_from_editor
 }
 
 # Begins the program's end one way: a signal, a close request, or F1 and a key.

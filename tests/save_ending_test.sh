@@ -19,34 +19,7 @@ source "$(dirname "$0")/lib/window_session.sh" "$tintarium_bin"
 # A library preloaded into an instrumented program comes before the sanitizer's runtime.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 
-# The file saved over: 180 bytes that no save of the editor's palette writes.
-head -c 180 /dev/zero | tr '\0' '\245' >"$work/old.col"
-
-# The headless run gives the pages the window comes to show on the way (the title, the
-# editor, the save dialog asking for a name) and the file that the save writes whole.
-mkdir -p "$work/headless" "$work/headless-cwd"
-cp "$work/old.col" "$work/headless-cwd/pal1"
-printf '{SNAP title}xS{SNAP editor}{F4}{SNAP save}pal1{ENTER}' >"$work/save.keys"
-"$script_bin" --out "$work/headless" --cwd "$work/headless-cwd" "$work/save.keys" >"$work/script.log" 2>&1 ||
-  fail "tintarium-script failed"
-expected="$work/headless-cwd/pal1"
-cmp -s "$expected" "$work/old.col" && fail "the headless save left the old file as it was"
-
-# Which of records 2 to 15 of FILE are new (N), old (O) or neither (?).
-record_pattern() {  # FILE
-  local record pattern='' offset
-  for record in $(seq 2 15); do
-    offset=$(( (record - 1) * 12 ))
-    if cmp -s <(tail -c +$((offset + 1)) "$1" | head -c 12) <(tail -c +$((offset + 1)) "$expected" | head -c 12); then
-      pattern+=N
-    elif cmp -s <(tail -c +$((offset + 1)) "$1" | head -c 12) <(tail -c +$((offset + 1)) "$work/old.col" | head -c 12); then
-      pattern+=O
-    else
-      pattern+='?'
-    fi
-  done
-  echo "$pattern"
-}
+source "$(dirname "$0")/lib/save_over_old_file.sh" "$script_bin"
 
 send_close() {  # ENDING
   case $1 in
@@ -63,17 +36,10 @@ send_close() {  # ENDING
 for ending in TERM INT close together; do
   gate="$work/gate-$ending"
   mkdir -p "$gate"
-  cp "$work/old.col" "$work/app/pal1"
+  cp "$old" "$work/app/pal1"
   start_program_in "$work/app" "$work/$ending.log" LD_PRELOAD="$slow_writes" SLOW_WRITES_GATE_DIR="$gate"
   if grep -q 'cannot be preloaded' "$work/$ending.log"; then fail "$slow_writes was not preloaded"; fi
-
-  expect_window_shows "$work/headless/title.png" "the title"
-  xdotool windowfocus --sync "$window"
-  xdotool key x s
-  expect_window_shows "$work/headless/editor.png" "the editor"
-  xdotool key F4
-  expect_window_shows "$work/headless/save.png" "the save dialog"
-  xdotool type --delay 20 pal1
+  type_save_name
   xdotool key Return
 
   for _ in $(seq 200); do [ -e "$gate/held" ] && break; sleep 0.1; done
