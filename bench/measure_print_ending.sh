@@ -128,12 +128,7 @@ if [ "$(id -u)" != 0 ] || ! command -v cupsd >/dev/null || [ ! -x /usr/lib/cups/
   exit 0
 fi
 ppd=$(ls /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd /usr/share/ppd/cups-pdf/*.ppd 2>/dev/null | head -n 1)
-user=$(id -un)
-home=$(getent passwd "$user" | cut -d: -f6)
-out=$(sed -n 's/^[[:space:]]*Out[[:space:]]\+//p' /etc/cups/cups-pdf.conf 2>/dev/null | tail -n 1)
-out=${out:-'${HOME}/PDF'}
-pdf_dir=${out//'${HOME}'/$home}
-pdf_dir=${pdf_dir//'${USER}'/$user}
+pdf_dir=$(cups_pdf_folder)
 start_private_cupsd || exit 1
 lpadmin -p tintarium-pdf -E -v cups-pdf:/ -P "$ppd" 2>/dev/null
 lpadmin -d tintarium-pdf

@@ -32,13 +32,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The folder cups-pdf writes into for this user ("Out", default ${HOME}/PDF).
-user=$(id -un)
-home=$(getent passwd "$user" | cut -d: -f6)
-out=$(sed -n 's/^[[:space:]]*Out[[:space:]]\+//p' /etc/cups/cups-pdf.conf 2>/dev/null | tail -n 1)
-out=${out:-'${HOME}/PDF'}
-out_dir=${out//'${HOME}'/$home}
-out_dir=${out_dir//'${USER}'/$user}
+out_dir=$(cups_pdf_folder)
 [ -d "$out_dir" ] || out_dir_made=yes
 touch "$work/start"
 sleep 1

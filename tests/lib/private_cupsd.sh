@@ -5,6 +5,7 @@
 #   source tests/lib/private_cupsd.sh FOLDER
 #   start_private_cupsd || ...   (false, after cupsd's logs, when it does not start)
 #   stop_private_cupsd           (in the caller's cleanup)
+#   cups_pdf_folder              (prints the folder a cups-pdf queue writes into)
 # Sets: CUPS_SERVER, HOME (FOLDER), cupsd_pid.
 
 cupsd_folder=$1
@@ -63,4 +64,16 @@ stop_private_cupsd() {
     if kill -0 "$cupsd_pid" 2>/dev/null; then kill -9 "$cupsd_pid"; fi
   fi
   cupsd_pid=
+}
+
+# The folder cups-pdf writes into for this user ("Out" of its configuration, default
+# ${HOME}/PDF, with the home of the user's account, not the HOME set here).
+cups_pdf_folder() {
+  local user home out folder
+  user=$(id -un)
+  home=$(getent passwd "$user" | cut -d: -f6)
+  out=$(sed -n 's/^[[:space:]]*Out[[:space:]]\+//p' /etc/cups/cups-pdf.conf 2>/dev/null | tail -n 1)
+  out=${out:-'${HOME}/PDF'}
+  folder=${out//'${HOME}'/$home}
+  echo "${folder//'${USER}'/$user}"
 }
