@@ -35,8 +35,8 @@ void change_to_program_folder() {
 }  // namespace
 
 int main() {
-    // SIGINT and SIGTERM are blocked before any thread exists, so that every thread
-    // inherits the block: from here on neither ends the process, and each waits until
+    // SIGINT, SIGTERM and SIGHUP are blocked before any thread exists, so that every thread
+    // inherits the block: from here on none ends the process, and each waits until
     // the window's signal thread takes it as a request to close.
     platform::window::block_termination_signals();
     platform::window::WindowFrontend frontend;

@@ -142,6 +142,8 @@ public:
     // a close may not cut, when some are under way).
     void request_close();
     bool close_requested() const { return close_requested_.load(); }
+    // Whether the planner is within steps that a close may not cut.
+    bool uncuttable_steps_under_way() const { return uncuttable_scopes_.load() > 0; }
     PageImage copy_page() const;
     void copy_page(PageImage& out) const;  // into a page the caller keeps
     // Planner thread only.
@@ -172,7 +174,7 @@ private:
     Keyboard keyboard_;
     mutable std::mutex page_mutex_;
     std::atomic<bool> close_requested_{false};
-    int uncuttable_scopes_ = 0;  // UncuttableSteps held now
+    std::atomic<int> uncuttable_scopes_{0};  // UncuttableSteps held now; the planner's to change
 
     // The step's first error, waiting for the boundary.
     int pending_error_ = 0;

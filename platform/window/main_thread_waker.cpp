@@ -16,6 +16,7 @@ void MainThreadWaker::close() {
 }
 
 void MainThreadWaker::wake() {
+    if (abandoned_.load()) return;
     // The push is made under the lock, so close() cannot return while it is under way.
     std::lock_guard lock(mutex_);
     if (event_type_ == 0) return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 
@@ -16,6 +17,10 @@ public:
     void open();
     // Main thread, before the window is destroyed and before SDL quits.
     void close();
+    // Main thread, once the connection to the display is lost: lets no wake-up through
+    // from now on, without waiting for one on its way, which the lost connection may
+    // hold for good.
+    void abandon() { abandoned_.store(true); }
     // Any thread. Whatever the wake-up announces must be in place before this call:
     // the main thread may look for it as soon as the event is pushed.
     void wake();
@@ -23,6 +28,7 @@ public:
 private:
     std::mutex mutex_;
     uint32_t event_type_ = 0;  // 0 while closed
+    std::atomic<bool> abandoned_{false};
 };
 
 }  // namespace platform::window

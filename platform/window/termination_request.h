@@ -19,7 +19,7 @@ public:
     TerminationRequest(MainThreadWaker& waker, std::function<void()> end_at_once)
         : waker_(waker), end_at_once_(std::move(end_at_once)) {}
 
-    // Signal thread: SIGINT or SIGTERM was taken. The first, before the program is
+    // Signal thread: SIGINT, SIGTERM or SIGHUP was taken. The first, before the program is
     // closing, wakes the main thread; any other asks it to end at once.
     void signal_taken();
     // Main thread: whether a signal was taken.

@@ -7,9 +7,9 @@
 
 namespace platform::window {
 
-// SIGINT and SIGTERM ask the program to close, as the window's close button does; one
-// that comes while it is closing asks it to end without waiting for the printer. The
-// program owns them: they are blocked in every thread, so the kernel never delivers
+// SIGINT, SIGTERM and SIGHUP (the terminal the program was started from has closed) ask
+// the program to close, as the window's close button does; one that comes while it is
+// closing asks it to end without waiting for the printer. The program owns them: they are blocked in every thread, so the kernel never delivers
 // them (no default action ends the process, no handler runs on whichever thread they
 // land), and one thread of the window's takes them with sigwait().
 

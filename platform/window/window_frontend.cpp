@@ -26,6 +26,7 @@
 #include "platform/window/planner_done.h"
 #include "platform/window/termination_request.h"
 #include "platform/window/termination_signals.h"
+#include "platform/window/x11_display_loss.h"
 #include "platform/window/x11_wake_guard.h"
 
 
@@ -46,6 +47,12 @@ constexpr double seconds_per_day = 86400.0;
 constexpr auto printer_time_from_ending = std::chrono::milliseconds(2500);
 constexpr auto printer_time_after_planner = std::chrono::seconds(1);
 constexpr auto printer_time_to_give_up = std::chrono::seconds(2);
+// Once the display is lost, the planner has this long to end, from the loss or from the
+// end of the last save seen under way. A save is waited for up to a minute: a planner
+// thread held for good within one (see x11_display_loss.h) must not hold the program.
+constexpr auto planner_time_without_display = std::chrono::seconds(3);
+constexpr auto save_time_without_display = std::chrono::seconds(60);
+constexpr auto planner_check_interval = std::chrono::milliseconds(50);
 
 double steady_seconds() { return std::chrono::duration<double>(Clock::now().time_since_epoch()).count(); }
 
@@ -71,7 +78,7 @@ struct WindowFrontend::Shared {
     // announces it.
     MainThreadWaker waker;
     PlannerDone planner{waker};
-    // SIGINT and SIGTERM close the window as a close request does; once it is closing,
+    // SIGINT, SIGTERM and SIGHUP close the window as a close request does; once it is closing,
     // they end the program at once, without waiting for the printer.
     TerminationRequest termination{waker, [this] { printer.end_at_once(); }};
     TerminationSignalThread signal_thread;
@@ -145,6 +152,30 @@ bool WindowFrontend::finish_printing() {
 
 bool WindowFrontend::wait_planner_finished(std::chrono::milliseconds limit) { return shared_->planner.wait(limit); }
 
+void WindowFrontend::end_without_display(Runtime& runtime) {
+    Shared& shared = *shared_;
+    // No wake-up goes to the lost connection any more, and the window is left as it is:
+    // the lost connection is not touched again.
+    shared.waker.abandon();
+    shared.ending();
+    runtime.request_close();
+    shared.question.refuse_all();
+    say_x11_display_lost();
+    const auto lost_at = Clock::now();
+    auto saving_seen_at = lost_at;
+    while (!shared.planner.wait(planner_check_interval)) {
+        const auto now = Clock::now();
+        if (runtime.uncuttable_steps_under_way()) saving_seen_at = now;
+        if (now - saving_seen_at >= planner_time_without_display || now - lost_at >= save_time_without_display) {
+            break;
+        }
+    }
+    // The process ends here, whatever the printer does: the planner's files went out with
+    // each write, and the window's own ending would touch the lost connection.
+    finish_printing();
+    std::_Exit(1);
+}
+
 void WindowFrontend::wait_for_input(Runtime& runtime, const PlannerWait& wait) {
     shared_->planner_sleeps(runtime, wait);
 }
@@ -184,12 +215,13 @@ KeyModifiers modifiers_of(uint16_t mod) {
 bool WindowFrontend::start_video() {
     Shared& shared = *shared_;
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    // SIGINT and SIGTERM are the program's own (termination_signals.h). SDL's handlers
+    // SIGINT, SIGTERM and SIGHUP are the program's own (termination_signals.h). SDL's handlers
     // would only note one, to be turned into a quit event when it next looks at its
     // events, which a signal that came just after that look waits for in vain.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     shared.trace.video_starting();
     guard_x11_wake_ups();
+    watch_for_lost_x11_display();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "tintarium: cannot start the window: %s\n", SDL_GetError());
         return false;
@@ -218,6 +250,7 @@ bool WindowFrontend::start_video() {
 
 bool WindowFrontend::run(Runtime& runtime) {
     Shared& shared = *shared_;
+    on_x11_display_lost([this, &runtime] { end_without_display(runtime); });
     shared.trace.window_opening();
     auto window = std::make_unique<PageWindow>();
     if (!shared.video_started || !window->open()) {

@@ -20,14 +20,14 @@ public:
     WindowFrontend(const WindowFrontend&) = delete;
     WindowFrontend& operator=(const WindowFrontend&) = delete;
 
-    // Main thread, before any other thread of the program exists and with SIGINT and
-    // SIGTERM blocked (block_termination_signals()): starting SDL's video sets the
+    // Main thread, before any other thread of the program exists and with the termination
+    // signals blocked (block_termination_signals()): starting SDL's video sets the
     // process's locale and puts it back, which no other thread may see half done. Then
     // starts the thread that takes those signals. False, after one line on stderr, when
     // there is no display.
     bool start_video();
     // Main thread, after start_video(): opens the window and shows the page until
-    // planner_finished() is called. Closing the window, SIGINT and SIGTERM ask the
+    // planner_finished() is called. Closing the window and the termination signals ask the
     // runtime to end the planner and keep serving it until it has. SDL has quit when it
     // returns. False when no window could be opened (the planner must then be asked to
     // end; every error box it raises answers No).
@@ -55,6 +55,11 @@ public:
 
 private:
     struct Shared;
+    // Main thread, on meeting the loss of the display (x11_display_loss.h): ends the
+    // planner as a close does, lets a save finish, gives the printer its time, and ends
+    // the process with status 1.
+    [[noreturn]] void end_without_display(Runtime& runtime);
+
     std::unique_ptr<Shared> shared_;
 };
 

@@ -4,8 +4,7 @@
 #include <X11/Xproto.h>
 #include <dlfcn.h>
 
-#include <cstdlib>
-#include <string_view>
+#include "platform/window/x11_library.h"
 
 namespace platform::window {
 namespace {
@@ -24,12 +23,7 @@ int let_lost_wake_ups_pass(Display* display, XErrorEvent* error) {
 
 void guard_x11_wake_ups() {
     static const bool guarded = [] {
-        const char* display = std::getenv("DISPLAY");
-        const char* driver = std::getenv("SDL_VIDEODRIVER");
-        if (display == nullptr || *display == '\0') return false;
-        if (driver != nullptr && std::string_view(driver) != "x11") return false;
-        // SDL loads Xlib under this same name, so both meet the one error handler.
-        void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
+        void* xlib = x11_library_for_sdl();
         if (xlib == nullptr) return false;
         auto set_handler = reinterpret_cast<SetErrorHandler>(dlsym(xlib, "XSetErrorHandler"));
         if (set_handler == nullptr) return false;

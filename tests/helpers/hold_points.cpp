@@ -16,6 +16,10 @@
 //       comes after SDL has last looked at its events and before the wait: only a
 //       wake-up that reaches the wait itself ends it. The X library's own round trips
 //       are not held.
+//   HOLD_BEFORE_WAKE_UP_DIR=DIR  once the test has made the file DIR/arm, the next
+//       thread but the main one to call SDL_PushEvent is held before the call, in the
+//       same way (DIR/held, until DIR/release). Once the call has returned, the library
+//       makes DIR/pushed.
 //
 // Only the program's own calls to SDL are held, and SDL's own wait for events; SDL's
 // other calls inside the library are not seen.
@@ -74,14 +78,16 @@ bool file_exists(const std::string& path) { return access(path.c_str(), F_OK) ==
 constexpr long release_limit_ms = 60000;
 constexpr long release_check_ms = 2;
 
-void hold_while_armed(const std::string& folder) {
-    if (unlink((folder + "/arm").c_str()) != 0) return;
+// Whether the thread was held.
+bool hold_while_armed(const std::string& folder) {
+    if (unlink((folder + "/arm").c_str()) != 0) return false;
     const std::string release = folder + "/release";
     if (FILE* held = std::fopen((folder + "/held").c_str(), "w")) std::fclose(held);
     for (long waited = 0; waited < release_limit_ms && !file_exists(release); waited += release_check_ms) {
         hold(release_check_ms);
     }
     unlink(release.c_str());
+    return true;
 }
 
 }  // namespace
@@ -89,7 +95,12 @@ void hold_while_armed(const std::string& folder) {
 extern "C" int SDL_PushEvent(SDL_Event* event) {
     static const auto next = next_definition<int (*)(SDL_Event*)>("SDL_PushEvent");
     static const long hold_ms = milliseconds_in("HOLD_AFTER_WAKE_UP_MS");
+    static const char* const folder = std::getenv("HOLD_BEFORE_WAKE_UP_DIR");
+    const bool held = folder != nullptr && !on_main_thread() && hold_while_armed(folder);
     const int result = next(event);
+    if (held) {
+        if (FILE* pushed = std::fopen((std::string(folder) + "/pushed").c_str(), "w")) std::fclose(pushed);
+    }
     if (!on_main_thread()) hold(hold_ms);
     return result;
 }
