@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
 # The time from the start of the program's end to the end of its process after a
-# printout (the editor's menu, then P), under Xvfb, with two print services:
-# - one that takes connections and never answers (tests/helpers/silent_print_service);
-# - a private cupsd with a cups-pdf queue as the default destination, as in
-#   tests/cups_print_test.sh (root only), where the page goes out: the jobs completed
-#   are counted.
-# The endings: F1 then a key (timed from the key), SIGTERM, and SIGTERM with a second
-# one a second later (timed from the second; near 0 when the first has ended it). A run still going LIMIT seconds after its
-# ending is killed and counted as LIMIT seconds, and as over the limit. Prints the median and the longest time
-# of each ending, the exit statuses and how many runs said on stderr that a page was not
-# sent. The helpers come from the first build's folder.
+# printout (the editor's menu, then P), under Xvfb, with these print services
+# (tests/helpers/test_print_service.cpp, and a private cupsd with a cups-pdf queue as the
+# default destination, as in tests/cups_print_test.sh, root only):
+# - silent: takes connections and never answers;
+# - cupsd: the private cupsd itself, where the page goes out at once;
+# - slow: the cupsd behind a service that answers every request 1.5 s late;
+# - swallow: the cupsd behind a service that takes the job, then swallows the page's
+#   document and answers nothing more on that connection.
+# The endings: F1 then a key (timed from the key), SIGTERM, and SIGTERM with a second one
+# a second later (timed from the second; near 0 when the first has ended it). A run still
+# going LIMIT seconds after its ending is killed and counted as LIMIT seconds, and as over
+# the limit. Prints the median and the longest time of each ending, the exit statuses and
+# how many runs said on stderr that a page was not sent; behind the cupsd, how the jobs
+# that the runs made ended there (completed, canceled, or still unfinished 20 s after the
+# last run). The helpers come from the first build's folder.
 #   bash bench/measure_print_ending.sh [--runs N] [--limit SECONDS] TINTARIUM_BIN [MORE_BUILDS...]
 set -euo pipefail
 runs=5
@@ -46,7 +51,7 @@ source "$(dirname "$0")/../tests/lib/printout.sh" "$helpers/tintarium-script"
 
 # Starts the build NAME and prints the palette from the editor's menu.
 start_and_print() {  # NAME
-  (cd "$work/app" && exec "./$1") >"$work/run.log" 2>&1 &
+  (cd "$work/app" && exec env CUPS_SERVER="$program_server" "./$1") >"$work/run.log" 2>&1 &
   program_pid=$!
   started_pids+=("$program_pid")
   window=$(timeout 20 xdotool search --sync --name '^Tintarium$' | head -n1) || fail "no window titled Tintarium"
@@ -92,10 +97,28 @@ summary() {  # FILE: one time per line; prints the median and the longest
   sort -n "$1" | awk '{ t[NR] = $1 } END { printf "median %d ms, longest %d ms", t[int((NR + 1) / 2)], t[NR] }'
 }
 
-measure() {  # SERVICE
-  local name ending
+# The jobs that the cupsd holds with an id above FIRST, counted by their state once none
+# is unfinished, or 20 s on; the ones still unfinished are then cancelled, so that they
+# hold up no later job.
+job_outcome() {  # FIRST
+  local states
+  for _ in $(seq 40); do
+    states=$(cupsd_job_states tintarium-pdf | awk -v first="$1" '$1 > first { print $2 }')
+    grep -qv -e completed -e canceled -e aborted -e "^$" <<<"$states" || break
+    sleep 0.5
+  done
+  printf 'jobs made: %d completed, %d canceled, %d unfinished' "$(grep -c '^completed' <<<"$states")" \
+    "$(grep -c '^canceled' <<<"$states")" "$(grep -cv -e completed -e canceled -e aborted -e '^$' <<<"$states")"
+  cancel -a tintarium-pdf 2>/dev/null || true
+}
+
+last_job() { cupsd_job_states tintarium-pdf | awk 'END { print $1 + 0 }'; }
+
+measure() {  # SERVICE ENDINGS...
+  local service=$1 name ending first
   for name in "${names[@]}"; do
-    for ending in F1 TERM TERM-TERM; do
+    [ "$with_jobs" = yes ] && first=$(last_job)
+    for ending in "${@:2}"; do
       : >"$work/times"
       local statuses="" said=0 killed=0
       for _ in $(seq "$runs"); do
@@ -106,25 +129,38 @@ measure() {  # SERVICE
         statuses+="$status "
         if grep -q 'printed page.* not sent' "$work/run.log"; then said=$(( said + 1 )); fi
       done
-      printf '%s, %s, %s: %s, %d killed at the limit; statuses %s; "not sent" said in %d of %d\n' "$1" "$name" \
-        "$ending" "$(summary "$work/times")" "$killed" "$statuses" "$said" "$runs"
+      printf '%s, %s, %s: %s, %d killed at the limit; statuses %s; "not sent" said in %d of %d\n' "$service" \
+        "$name" "$ending" "$(summary "$work/times")" "$killed" "$statuses" "$said" "$runs"
     done
+    [ "$with_jobs" = yes ] && echo "$service, $name: $(job_outcome "$first")"
   done
+  true
+}
+
+# Starts a print service of tests/helpers/test_print_service.cpp; sets program_server.
+start_service() {  # MODE [ARGS...]
+  rm -f "$work/port"
+  "$helpers/test_print_service" "$@" >"$work/port" &
+  started_pids+=($!)
+  for _ in $(seq 100); do [ -s "$work/port" ] && break; sleep 0.1; done
+  program_server="127.0.0.1:$(cat "$work/port")"
 }
 
 echo "load average at start: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 # ---- A service that never answers.
-"$helpers/silent_print_service" >"$work/port" &
-started_pids+=($!)
-for _ in $(seq 100); do [ -s "$work/port" ] && break; sleep 0.1; done
 mkdir -p "$work/home"
+export HOME="$work/home"
 unset LPDEST PRINTER
-CUPS_SERVER="127.0.0.1:$(cat "$work/port")" HOME="$work/home" measure "silent service"
+with_jobs=no
+start_service silent
+measure "silent service" F1 TERM TERM-TERM
 
-# ---- A private cupsd that takes the page.
-if [ "$(id -u)" != 0 ] || ! command -v cupsd >/dev/null || [ ! -x /usr/lib/cups/backend/cups-pdf ]; then
-  echo "cupsd: not measured (needs root, cupsd and printer-driver-cups-pdf)"
+# ---- A private cupsd that takes the page, then the same behind a slow service and
+# behind one that swallows the document.
+if [ "$(id -u)" != 0 ] || ! command -v cupsd >/dev/null || ! command -v ipptool >/dev/null ||
+  [ ! -x /usr/lib/cups/backend/cups-pdf ]; then
+  echo "cupsd: not measured (needs root, cupsd, ipptool and printer-driver-cups-pdf)"
   exit 0
 fi
 ppd=$(ls /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd /usr/share/ppd/cups-pdf/*.ppd 2>/dev/null | head -n 1)
@@ -132,7 +168,10 @@ pdf_dir=$(cups_pdf_folder)
 start_private_cupsd || exit 1
 lpadmin -p tintarium-pdf -E -v cups-pdf:/ -P "$ppd" 2>/dev/null
 lpadmin -d tintarium-pdf
-measure "cupsd"
-for _ in $(seq 60); do [ -z "$(lpstat -o 2>/dev/null)" ] && break; sleep 1; done
-echo "cupsd: $(lpstat -W completed -o 2>/dev/null | grep -c '^tintarium-pdf-') jobs completed of" \
-  "$(( runs * 3 * ${#names[@]} ))"
+with_jobs=yes
+program_server=$CUPS_SERVER
+measure "cupsd" F1 TERM
+start_service slow 1.5 "$cupsd_dir/cups.sock"
+measure "slow service" F1 TERM
+start_service swallow "$cupsd_dir/cups.sock"
+measure "swallowing service" F1

@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(build-essential cmake pkg-config libsdl2-dev libx11-dev libpng-dev libcups2-dev libgtest-dev zlib1g-dev
-          console-data xvfb xdotool x11-apps imagemagick cups printer-driver-cups-pdf)
+          console-data xvfb xdotool x11-apps imagemagick cups cups-ipp-utils printer-driver-cups-pdf)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")

@@ -147,6 +147,10 @@ TEST(DevicesPrinterPage, RuntimeHandsPagesOverWhenFullIdleAndAtTheEnd) {
     EXPECT_EQ(frontend.pages[3][0].substr(0, 4), "end ");
 }
 
+// Limits at the end that a service on this machine meets.
+const platform::CupsPrinter::EndLimits generous_end{std::chrono::seconds(30), std::chrono::seconds(60),
+                                                    std::chrono::seconds(10)};
+
 // Runs only under tests/cups_print_test.sh, which sets up a CUPS service and says
 // whether it has a default destination ("sent") or not ("dropped"). The page is handed
 // over as at the end of the run, and the end waits for it: the service answers in time,
@@ -160,8 +164,7 @@ TEST(DevicesCupsPrinter, SendsToTheDefaultDestinationOrDropsQuietly) {
     platform::CupsPrinter printer;
     testing::internal::CaptureStderr();
     printer.submit(lines);
-    const auto now = platform::CupsPrinter::Clock::now();
-    EXPECT_TRUE(printer.finish(now + std::chrono::seconds(60), now + std::chrono::seconds(70)));
+    EXPECT_TRUE(printer.finish(platform::CupsPrinter::Clock::now(), generous_end));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     if (std::string(expect) == "sent") {
         EXPECT_EQ(printer.pages_sent(), 1);
@@ -181,8 +184,7 @@ TEST(DevicesCupsPrinter, WithoutTheLibraryDropsEveryPageAndSaysSoOnce) {
         platform::CupsPrinter printer("libtintarium-no-such-library.so");
         printer.submit(lines);
         printer.submit(lines);
-        const auto now = platform::CupsPrinter::Clock::now();
-        EXPECT_TRUE(printer.finish(now + std::chrono::seconds(60), now + std::chrono::seconds(70)));
+        EXPECT_TRUE(printer.finish(platform::CupsPrinter::Clock::now(), generous_end));
         EXPECT_EQ(printer.pages_sent(), 0);
         EXPECT_EQ(printer.pages_dropped(), 2);
     }

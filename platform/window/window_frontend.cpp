@@ -39,14 +39,15 @@ using Clock = std::chrono::steady_clock;
 // that the clock read on waking is surely past it.
 constexpr auto wake_margin = std::chrono::microseconds(500);
 constexpr double seconds_per_day = 86400.0;
-// At the end the printer has this long from the ending's start (a close request, the
-// first termination signal, or the planner's end) to send what is left, and at least
-// the shorter time once the planner has finished. Then it gives up, which the printing
-// library acts on within a second or two (it waits a second for each answer before it
-// asks whether to go on); a printer thread still inside it after that is left behind.
-constexpr auto printer_time_from_ending = std::chrono::milliseconds(2500);
-constexpr auto printer_time_after_planner = std::chrono::seconds(1);
-constexpr auto printer_time_to_give_up = std::chrono::seconds(2);
+// At the end the printer goes on while the print service answers. It gives up when one
+// request has had no answer for printer_silence_limit, counted from the ending's start
+// (a close request, the first termination signal, or the planner's end) at the earliest,
+// or when pages are still unsent printer_sending_limit after the ending's start. Then its
+// thread has printer_time_to_give_up to end, a job's cancelling included; one still
+// inside the printing library after that is left behind.
+constexpr auto printer_silence_limit = std::chrono::seconds(10);
+constexpr auto printer_sending_limit = std::chrono::seconds(60);
+constexpr auto printer_time_to_give_up = std::chrono::milliseconds(3500);
 // Once the display is lost, the planner has this long to end, from the loss or from the
 // end of the last save seen under way. A save is waited for up to a minute: a planner
 // thread held for good within one (see x11_display_loss.h) must not hold the program.
@@ -141,9 +142,8 @@ void WindowFrontend::planner_finished() { shared_->planner.finished(); }
 bool WindowFrontend::finish_printing() {
     Shared& shared = *shared_;
     shared.ending();
-    const auto give_up_at = std::max(*shared.ending_started + printer_time_from_ending,
-                                     Clock::now() + printer_time_after_planner);
-    const bool printer_ended = shared.printer.finish(give_up_at, give_up_at + printer_time_to_give_up);
+    const bool printer_ended = shared.printer.finish(
+        *shared.ending_started, {printer_silence_limit, printer_sending_limit, printer_time_to_give_up});
     // A signal sent from now on stays pending, blocked in every thread, and asks for
     // nothing: the program is ending.
     shared.signal_thread.stop();

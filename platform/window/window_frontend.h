@@ -37,9 +37,10 @@ public:
     void planner_finished();
     // Waits up to a limit for planner_finished(); true when it came.
     bool wait_planner_finished(std::chrono::milliseconds limit);
-    // Main thread, once the planner has finished: gives the printer a few seconds to
-    // send the pages left, then drops them (saying so on stderr). A termination signal
-    // taken meanwhile, or since the program began to close, drops them at once. False
+    // Main thread, once the planner has finished: the printer goes on sending the pages
+    // left while the print service answers, within the limits of the program's end, then
+    // drops them (saying so on stderr). A termination signal taken meanwhile, or since
+    // the program began to close, drops them at once. False
     // when the printer's thread is held up inside the printing library and cannot be
     // joined: the caller must then end the process at once (std::_Exit), which loses
     // nothing the planner has written.

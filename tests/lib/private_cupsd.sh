@@ -6,6 +6,7 @@
 #   start_private_cupsd || ...   (false, after cupsd's logs, when it does not start)
 #   stop_private_cupsd           (in the caller's cleanup)
 #   cups_pdf_folder              (prints the folder a cups-pdf queue writes into)
+#   cupsd_job_states QUEUE       (prints each job of QUEUE as "ID STATE"; needs ipptool)
 # Sets: CUPS_SERVER, HOME (FOLDER), cupsd_pid.
 
 cupsd_folder=$1
@@ -76,4 +77,27 @@ cups_pdf_folder() {
   out=${out:-'${HOME}/PDF'}
   folder=${out//'${HOME}'/$home}
   echo "${folder//'${USER}'/$user}"
+}
+
+# The jobs of QUEUE in the private cupsd, one line each by job id: "ID STATE", the state
+# as IPP names it (pending, pending-held, processing, completed, canceled, aborted...).
+cupsd_job_states() {  # QUEUE
+  local folder=$cupsd_folder
+  [ -s "$folder/get-jobs.test" ] || cat >"$folder/get-jobs.test" <<'TEST'
+{
+  OPERATION Get-Jobs
+  GROUP operation-attributes-tag
+  ATTR charset attributes-charset utf-8
+  ATTR language attributes-natural-language en
+  ATTR uri printer-uri $uri
+  ATTR keyword which-jobs all
+  ATTR keyword requested-attributes job-id,job-state
+  STATUS successful-ok
+  DISPLAY job-id
+  DISPLAY job-state
+}
+TEST
+  # The scheduler's socket is the host of the printer's URI, its slashes escaped.
+  ipptool -c "ipp://${folder//\//%2F}%2Fcups.sock/printers/$1" "$folder/get-jobs.test" 2>/dev/null |
+    tail -n +2 | tr ',' ' ' | sort -n
 }
