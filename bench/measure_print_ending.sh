@@ -5,7 +5,8 @@
 # default destination, as in tests/cups_print_test.sh, root only):
 # - silent: takes connections and never answers;
 # - cupsd: the private cupsd itself, where the page goes out at once;
-# - slow: the cupsd behind a service that answers every request 1.5 s late;
+# - slow: the cupsd behind a service that answers every request 1.5 s late, the body of
+#   each answer in two parts half a second apart (as a link that loses a segment);
 # - swallow: the cupsd behind a service that takes the job, then swallows the page's
 #   document and answers nothing more on that connection.
 # The endings: F1 then a key (timed from the key), SIGTERM, and SIGTERM with a second one
@@ -171,7 +172,7 @@ lpadmin -d tintarium-pdf
 with_jobs=yes
 program_server=$CUPS_SERVER
 measure "cupsd" F1 TERM
-start_service slow 1.5 "$cupsd_dir/cups.sock"
+start_service slow 1.5 "$cupsd_dir/cups.sock" 0.5
 measure "slow service" F1 TERM
 start_service swallow "$cupsd_dir/cups.sock"
 measure "swallowing service" F1

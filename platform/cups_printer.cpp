@@ -17,11 +17,18 @@ namespace {
 // limit on the connecting.
 constexpr int connect_limit_ms = 30000;
 // While the service keeps a connection silent, the library asks every so often whether
-// to go on waiting; the answer changes when the printer gives up. (The library asks
-// only in its waits for an answer or for room to write: its wait of up to a second for a
-// request's go-ahead, 100 Continue, and its short waits between the pieces of an answer
-// it is reading, end by themselves.)
-constexpr double silence_check_seconds = 0.1;
+// to go on waiting; the answer changes when the printer gives up. It asks only in its
+// waits for an answer or for room to write. Its wait of up to a second for a request's
+// go-ahead (100 Continue) ends by itself, and so does its wait between the pieces of an
+// answer whose head has come, which lasts as long as the interval between its questions:
+// a wait ended so fails the request, and the page is dropped. The interval covers the
+// resending of a segment lost on the way (a fifth of a second or more, doubled at each
+// loss of the same segment); the printer gives up a silent service up to that much after
+// its limit.
+constexpr double silence_check_seconds = 1.0;
+// The shortest interval between the questions of a job's cancelling, as its deadline
+// comes near.
+constexpr double cancel_least_check_seconds = 0.05;
 // A page the service has not taken after this long is given up, and the next one tried.
 constexpr auto page_answer_limit = std::chrono::seconds(60);
 // A job made for a page given up is cancelled on a connection of its own (the page's
@@ -113,10 +120,20 @@ struct CupsPrinter::Library {
         const CupsPrinter* printer;
         Clock::time_point deadline;
     };
-    // The same question while a job is being cancelled.
-    static int keep_cancelling(http_t*, void* wait) {
+    // The same question while a job is being cancelled. The cancelling ends at its
+    // deadline whatever comes, so no wait goes on past it, that between the pieces of an
+    // answer included: the interval is shortened as the deadline comes near (on the
+    // thread inside the library, which reads it afresh before each wait).
+    static int keep_cancelling(http_t* http, void* wait) {
         const auto* cancel = static_cast<const CancelWait*>(wait);
-        return cancel->printer->keep_cancelling(cancel->deadline) ? 1 : 0;
+        if (!cancel->printer->keep_cancelling(cancel->deadline)) return 0;
+        cancel->printer->library_->set_timeout(http, cancel_check_seconds(cancel->deadline), &keep_cancelling,
+                                               wait);
+        return 1;
+    }
+    static double cancel_check_seconds(Clock::time_point deadline) {
+        const double left = std::chrono::duration<double>(deadline - Clock::now()).count();
+        return std::clamp(left, cancel_least_check_seconds, silence_check_seconds);
     }
 };
 
@@ -154,8 +171,15 @@ bool CupsPrinter::finish(Clock::time_point ending_started, const EndLimits& limi
     changed_.notify_all();
     // With no page to come, the thread ends once the last one is done. Told to end at
     // once, only a thread inside a page is left behind: any other ends straight away.
+    // Once the printer has given up, a thread that has given its page up too, with no job
+    // made for it to cancel, has nothing left to do that matters: it is left behind
+    // rather than waited for while the library gets out of what it was doing (with a
+    // service that never answers, a second request of its own, which it gives a second).
     const auto ended = [this] { return worker_ended_ || !worker_.joinable(); };
-    const auto over = [&] { return ended() || (ended_at_once_ && busy_); };
+    const auto nothing_left_to_do = [this] {
+        return giving_up_ && busy_ && page_given_up_why_ && !page_has_job_;
+    };
+    const auto over = [&] { return ended() || (ended_at_once_ && busy_) || nothing_left_to_do(); };
     const auto sending_ends = ending_started + limits.sending;
     // The thread itself gives up when a request of the service's has had no answer for
     // too long (keep_waiting()); here, when the service has not even taken the page's
@@ -256,7 +280,10 @@ bool CupsPrinter::page_given_up() {
 }
 
 bool CupsPrinter::page_given_up_locked() {
-    if (!page_given_up_why_ && giving_up_) page_given_up_why_ = give_up_reason_;
+    if (!page_given_up_why_ && giving_up_) {
+        page_given_up_why_ = give_up_reason_;
+        changed_.notify_all();  // finish() may stop waiting for this thread
+    }
     return page_given_up_why_.has_value();
 }
 
@@ -317,6 +344,7 @@ void CupsPrinter::run() {
         queue_.pop_front();
         busy_ = true;
         page_given_up_why_.reset();
+        page_has_job_ = false;
         lock.unlock();
         const Outcome outcome = send(page);
         lock.lock();
@@ -385,9 +413,14 @@ CupsPrinter::Outcome CupsPrinter::send(const std::vector<std::string>& lines) {
     if (destination) {
         const std::vector<uint8_t> png = encode_png(render_printer_page(lines));
         cups_dinfo_t* info = !png.empty() && exchange() ? cups->copy_dest_info(http, destination) : nullptr;
-        if (info && exchange() &&
-            accepted(cups->create_dest_job(http, destination, info, &job, "Tintarium palette", 0, nullptr)) &&
-            job > 0 && exchange() &&
+        const bool job_accepted =
+            info && exchange() &&
+            accepted(cups->create_dest_job(http, destination, info, &job, "Tintarium palette", 0, nullptr));
+        if (job > 0) {
+            std::lock_guard lock(mutex_);
+            page_has_job_ = true;
+        }
+        if (job_accepted && job > 0 && exchange() &&
             cups->start_dest_document(http, destination, info, job, "palette.png", "image/png", 0, nullptr,
                                       1) == HTTP_STATUS_CONTINUE) {
             bool written = true;
@@ -429,7 +462,7 @@ void CupsPrinter::cancel_job(const Library& cups, cups_dest_t* destination, int 
     http_t* http = cups.connect_to_server(static_cast<int>(left.count()), &cancel);
     if (http == nullptr) return;
     Library::CancelWait wait{this, deadline};
-    cups.set_timeout(http, silence_check_seconds, &Library::keep_cancelling, &wait);
+    cups.set_timeout(http, Library::cancel_check_seconds(deadline), &Library::keep_cancelling, &wait);
     cups.cancel_dest_job(http, destination, job);
     cups.close(http);
 }

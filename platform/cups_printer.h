@@ -60,11 +60,12 @@ public:
 
     // The end of the run, which began at `ending_started`: no page comes after this call.
     // Waits while the service answers, until every page is sent, or until `limits` give
-    // up what is left; then waits up to limits.to_give_up for the thread to end. Pages
-    // given up, during the run or now, are counted in one line on stderr with the
-    // reasons. True when the thread has ended and is joined, or never started; false
-    // when it is still inside the printing library, and must be left behind: the caller
-    // then ends the process without running this printer's destructor.
+    // up what is left; then waits up to limits.to_give_up for the thread to end, or only
+    // until it has given its page up, when no job was made for the page. Pages given up,
+    // during the run or now, are counted in one line on stderr with the reasons. True
+    // when the thread has ended and is joined, or never started; false when it is still
+    // inside the printing library, and must be left behind: the caller then ends the
+    // process without running this printer's destructor.
     bool finish(Clock::time_point ending_started, const EndLimits& limits);
     // Any thread, at the end of the run: sends nothing more, and ends finish() at once.
     void end_at_once();
@@ -138,6 +139,7 @@ private:
     // The page under way (the worker thread's, read by finish()): why it was given up;
     // since when its connection is being made.
     std::optional<GiveUp> page_given_up_why_;
+    bool page_has_job_ = false;  // a job was made for it, to be cancelled if given up
     std::optional<Clock::time_point> connecting_since_;
     Clock::time_point page_started_;
     Progress progress_;

@@ -11,9 +11,10 @@
 #   and a key, ends the program at once, without waiting for the printer to give up:
 #   stderr gives the signal as the reason. Three SIGTERMs a second apart: the program has
 #   ended before the third.
-# - A service that answers every request, each 1.5 s late (passed on to a private
-#   cupsd): F1 and a key at once after the printout, and the job completes in the queue;
-#   status 0 and no line.
+# - A service that answers every request 1.5 s late (passed on to a private cupsd), the
+#   body of each answer in two parts half a second apart, as a link that loses a segment
+#   now and then: F1 and a key at once after the printout, and the job completes in the
+#   queue; status 0 and no line.
 # - A service that takes the job and then swallows the page's document, answering nothing
 #   more on that connection: status 0, the line, and no job of the program left in the
 #   queue a few seconds after the end (cancelled on a connection of its own).
@@ -98,7 +99,7 @@ if [ "$with_cupsd" = yes ]; then
   lpadmin -p tintarium -E -v file:///dev/null >"$work/lpadmin.log" 2>&1 || fail "lpadmin could not add the queue"
   lpadmin -d tintarium >>"$work/lpadmin.log" 2>&1 || fail "lpadmin could not make the queue the default"
   case $row in
-    slow) start_print_service slow 1.5 "$cupsd_dir/cups.sock" ;;
+    slow) start_print_service slow 1.5 "$cupsd_dir/cups.sock" 0.5 ;;
     swallow) start_print_service swallow "$cupsd_dir/cups.sock" ;;
   esac
   # The script's own look at the queue asks the cupsd; the program asks the service in
@@ -207,8 +208,9 @@ case $row in
     done
     ;;
 
-  # ---- A slow service takes the page sent at the end: the program waits for it, within
-  # its own limit of a minute.
+  # ---- A slow service takes the page sent at the end, its answers cut in two: the
+  # program waits for it, within its own limit of a minute, and for the rest of each
+  # answer.
   slow)
     log="$work/slow.log"
     start_and_print "$log"

@@ -44,7 +44,8 @@ constexpr double seconds_per_day = 86400.0;
 // (a close request, the first termination signal, or the planner's end) at the earliest,
 // or when pages are still unsent printer_sending_limit after the ending's start. Then its
 // thread has printer_time_to_give_up to end, a job's cancelling included; one still
-// inside the printing library after that is left behind.
+// inside the printing library after that is left behind, and so is one that has given
+// its page up with no job to cancel.
 constexpr auto printer_silence_limit = std::chrono::seconds(10);
 constexpr auto printer_sending_limit = std::chrono::seconds(60);
 constexpr auto printer_time_to_give_up = std::chrono::milliseconds(3500);
