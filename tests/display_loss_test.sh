@@ -20,9 +20,7 @@ xvfb_pid=${started_pids[0]}
 # A library preloaded into an instrumented program comes before the sanitizer's runtime.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 
-mkdir -p "$work/headless"
-printf '{SNAP title}' >"$work/title.keys"
-"$script_bin" --out "$work/headless" "$work/title.keys" >"$work/script.log" 2>&1 || fail "tintarium-script failed"
+make_headless_pages "$script_bin" '{SNAP title}'
 
 # Waits until the file exists.
 expect_file() {  # FILE WHAT

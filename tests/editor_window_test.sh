@@ -12,10 +12,7 @@ script_bin=$2
 
 source "$(dirname "$0")/lib/window_session.sh" "$tintarium_bin"
 
-mkdir -p "$work/headless"
-
-printf '{DOWN}S{UP}{SNAP editor}' >"$work/editor.keys"
-"$script_bin" --out "$work/headless" "$work/editor.keys" >"$work/script.log" 2>&1 || fail "tintarium-script failed"
+make_headless_pages "$script_bin" '{DOWN}S{UP}{SNAP editor}'
 [ -f "$work/headless/editor.png" ] || fail "no headless snapshot"
 
 export TINTARIUM_TRACE_FRAMES=1

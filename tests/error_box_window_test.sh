@@ -14,14 +14,10 @@ close_request=$3/window_close_request
 
 source "$(dirname "$0")/lib/window_session.sh" "$tintarium_bin"
 
-mkdir -p "$work/headless"
-
 # The page under the box: the dialog has put the title back before the file fails.
-printf '{SNAP title}' >"$work/title.keys"
-"$script_bin" --out "$work/headless" "$work/title.keys" >"$work/script.log" 2>&1 || fail "tintarium-script failed"
+make_headless_pages "$script_bin" '{SNAP title}'
 # The failing save brings one box for the opening and one for each of the 14 records.
-printf '{F4}no-such-folder/colours.pal{ENTER}%s' "$(printf '{YES}%.0s' $(seq 20))" >"$work/boxes.keys"
-"$script_bin" --out "$work/headless" "$work/boxes.keys" >"$work/script.log" 2>&1 || fail "tintarium-script failed"
+make_headless_pages "$script_bin" "{F4}no-such-folder/colours.pal{ENTER}$(printf '{YES}%.0s' $(seq 20))"
 box_count=$(grep -c ' box yes$' "$work/headless/events.log")
 [ "$box_count" = 15 ] || fail "the headless save brought $box_count boxes, not 15"
 

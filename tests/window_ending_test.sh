@@ -33,12 +33,7 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 
 # The pages the window comes to show on the way: the title once it has faded in, the
 # save dialog waiting for a name, and the end prompt.
-mkdir -p "$work/headless"
-printf '{SNAP title}{F4}{SNAP save}' >"$work/save.keys"
-printf '{F1}{SNAP end}' >"$work/end.keys"
-for keys in save end; do
-  "$script_bin" --out "$work/headless" "$work/$keys.keys" >"$work/script.log" 2>&1 || fail "tintarium-script failed"
-done
+make_headless_pages "$script_bin" '{SNAP title}{F4}{SNAP save}' '{F1}{SNAP end}'
 
 # Starts the program with threads held at the points named (tests/helpers/hold_points.cpp).
 start_held() {  # LOG HOLD_VARIABLE=MS...

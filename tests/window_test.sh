@@ -11,11 +11,10 @@ script_bin=$2
 
 source "$(dirname "$0")/lib/window_session.sh" "$tintarium_bin"
 
-mkdir -p "$work/elsewhere" "$work/headless"
+mkdir -p "$work/elsewhere"
 
 # The headless page of the same state: the title, then the down arrow to help page 1.
-printf '{DOWN}{SNAP help1}' >"$work/help1.keys"
-"$script_bin" --out "$work/headless" "$work/help1.keys" >"$work/script.log" 2>&1 || fail "tintarium-script failed"
+make_headless_pages "$script_bin" '{DOWN}{SNAP help1}'
 [ -f "$work/headless/help1.png" ] || fail "no headless snapshot"
 
 start_program() {  # LOG_NAME

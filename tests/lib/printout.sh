@@ -4,12 +4,7 @@
 # The headless pages, in $work/headless: the editor, its menu, the editor again once the
 # menu has printed the palette and closed, a level step after it, and the end prompt.
 
-mkdir -p "$work/headless"
-printf '{F5}{SNAP editor}M{SNAP menu}P{SNAP printed}{UP}{SNAP stepped}' >"$work/print.keys"
-printf '{F5}MP{F1}{SNAP end}' >"$work/end.keys"
-for keys in print end; do
-  "$1" --out "$work/headless" "$work/$keys.keys" >"$work/script.log" 2>&1 || fail "tintarium-script failed"
-done
+make_headless_pages "$1" '{F5}{SNAP editor}M{SNAP menu}P{SNAP printed}{UP}{SNAP stepped}' '{F5}MP{F1}{SNAP end}'
 
 # In the window just started: the editor, its menu, and P, which prints the palette.
 print_from_editor() {

@@ -35,6 +35,17 @@ export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp
 mkdir -p "$work/app"
 cp "$1" "$work/app/tintarium"
 
+# Makes the pages the window comes to show, headless: runs tintarium-script on each
+# key script given (its text, as the runner reads it), the SNAPs going to $work/headless.
+make_headless_pages() {  # SCRIPT_BIN KEYS...
+  mkdir -p "$work/headless"
+  local keys
+  for keys in "${@:2}"; do
+    printf '%s' "$keys" >"$work/pages.keys"
+    "$1" --out "$work/headless" "$work/pages.keys" >"$work/script.log" 2>&1 || fail "tintarium-script failed"
+  done
+}
+
 # Starts the program from FOLDER with its output in LOG and finds its window. The
 # arguments after them go to env, for the program only: variables to set, then a
 # command to run the program under (taskset -c 0).
